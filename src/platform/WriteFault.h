@@ -18,11 +18,17 @@ namespace platform {
 // reached the file, also once all of them did; and the putting back of an
 // append can fail: its cut as on an append-only file (cutFails), the sync of
 // the cut, or the sync of the directory of an append's journal, each with EIO.
-// A process that recovers a file can stop right after its cut (stopAfterCut).
+// The journal of an append can fail to be synced or closed, each with EROFS,
+// as on a file system that turned read-only after it was made. A file made
+// whole can find no lock for its making name (ENOLCK, as on a file system
+// without locks), and its making name can fail to go as the file gets its
+// own name (EIO). A process
+// that recovers a file can stop right after its cut (stopAfterCut).
 // And a process can pause (SIGSTOP to itself, once each) at a point of its
 // append, so that a test can send it a signal just there and let it go on:
 // before the journal and the bytes go out, once a number of the bytes reached
-// the file, once they are synced, and at its end, once its appends are kept.
+// the file, once they are synced, and at its end, once its appends are kept;
+// there it can also abort instead, as a process whose exit goes wrong does.
 struct WriteFault {
   std::uint64_t bytesBeforeFailure = UINT64_MAX;
   bool closeFails = false;
@@ -35,13 +41,18 @@ struct WriteFault {
   bool pauseBeforeWrite = false;
   bool pauseAfterWrite = false;
   bool pauseAtExit = false;
+  bool abortAtExit = false;
   bool noUnnamedFiles = false; // the file system makes no file without a name
+  bool journalSyncFails = false;
+  bool journalCloseFails = false;
+  bool makingLockFails = false;
+  bool makingUnlinkFails = false;
 };
 
 // The points where a process can pause for a test.
 enum class PausePoint { beforeWrite, afterWrite, atExit };
 // Pauses the process (SIGSTOP) when the fault asks for it at that point and it
-// has not paused there yet.
+// has not paused there yet; at its end, aborts it when the fault asks so.
 void pauseForTest(PausePoint point);
 
 // The fault that files opened for writing or appending carry: at first the one
@@ -61,9 +72,16 @@ void setWriteFault(const std::optional<WriteFault> &fault);
 // stopAfterCut, the process is killed right after the cut.
 int truncateForPutBack(int fd, std::uint64_t length);
 // Whether the sync of a cut, or of the directory of a journal, is to fail
-// (with EIO).
-enum class FaultedSync { cut, journalDirectory };
+// (with EIO), or the sync of a journal (with EROFS).
+enum class FaultedSync { cut, journalDirectory, journal };
 bool syncFailsForTest(FaultedSync sync);
+// Whether closing a journal that was written is to fail (with EROFS).
+bool journalCloseFailsForTest();
+// Whether the lock of a making name is to fail (with ENOLCK).
+bool makingLockFailsForTest();
+// Removes the making name of a file made whole as the file gets its own
+// name, as unlink does: 0, or -1 with errno (EIO under the test fault).
+int unlinkMakingName(const char *name);
 // Whether files without a name (O_TMPFILE) are to fail as on a file system
 // that cannot make them (EOPNOTSUPP).
 bool unnamedFilesFailForTest();
@@ -76,7 +94,8 @@ bool writeFaultHookBuiltIn();
 // commas, "fail-after=<bytes>", "stop-after=<bytes>", "close-fails",
 // "cut-fails", "cut-sync-fails", "directory-sync-fails", "stop-after-cut",
 // "pause-after=<bytes>", "pause-before-write", "pause-after-write",
-// "pause-at-exit", "no-unnamed-files".
+// "pause-at-exit", "abort-at-exit", "no-unnamed-files", "journal-sync-fails",
+// "journal-close-fails", "making-lock-fails", "making-unlink-fails".
 // Nothing when the variable is not set, holds a word of another kind, or the
 // build has no test hooks.
 std::optional<WriteFault> writeFaultFromEnvironment();
