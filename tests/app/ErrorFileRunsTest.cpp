@@ -6,7 +6,8 @@
 // one input appends the same bytes (the trailers come from a generator that
 // is never seeded), so the file after several runs is known exactly. Kills
 // and failures in the middle of a write are brought about by the write fault
-// that the program takes from its environment.
+// that the program takes from its environment in a build with the test hooks;
+// without them, those tests skip.
 #include "support/ErrorFileRuns.h"
 #include "support/FatalSignalNames.h"
 #include "support/FileLocks.h"
@@ -174,6 +175,7 @@ TEST_F(ErrorFileRunsTest, AFileThatMayNotBeWrittenIsNamedWithTheReason) {
 // kill can leave the file, up to the whole stretch, which reads back and is
 // still the dead run's to take back.
 TEST_F(ErrorFileRunsTest, AKilledWriteIsPutBackByTheNextRun) {
+  SKIP_WITHOUT_TEST_HOOKS();
   if (!test_support::lockTableReadable())
     GTEST_SKIP() << "no /proc/locks";
   m_dir.writeFile("out/a.c.err", primary);
@@ -230,6 +232,7 @@ TEST_F(ErrorFileRunsTest, AKilledWriteIsPutBackByTheNextRun) {
 // making name; the next run that makes the file takes that name over, and
 // makes the file.
 TEST_F(ErrorFileRunsTest, AKilledRunMakingTheFileLeavesOnlyItsTemporaryFile) {
+  SKIP_WITHOUT_TEST_HOOKS();
   const std::string stretch = stretchOfOneRun();
   const ProgramResult killed = finish(*start({false, "stop-after=" + std::to_string(stretch.size() / 2)}));
   EXPECT_EQ(SIGKILL, killed.termSignal);
@@ -246,6 +249,7 @@ TEST_F(ErrorFileRunsTest, AKilledRunMakingTheFileLeavesOnlyItsTemporaryFile) {
 // made under a name of the run's own), nor where the making name cannot go
 // at once when the file gets its own name (the run's end removes it).
 TEST_F(ErrorFileRunsTest, ARunMakingTheFileLeavesNoOtherNameOfIt) {
+  SKIP_WITHOUT_TEST_HOOKS();
   const std::string stretch = stretchOfOneRun();
   for (const char *fault : {"making-lock-fails", "making-unlink-fails"}) {
     SCOPED_TRACE(fault);
@@ -265,6 +269,7 @@ TEST_F(ErrorFileRunsTest, ARunMakingTheFileLeavesNoOtherNameOfIt) {
 // stops the write on a 4 KiB boundary of the file: here the one after the
 // first bytes that the journal keeps whole and one block more.
 TEST_F(ErrorFileRunsTest, AFailedPutBackKeepsTheJournalForALaterRun) {
+  SKIP_WITHOUT_TEST_HOOKS();
   m_dir.writeFile("out/a.c.err", primary);
   const std::string stretch = stretchOfOneRun();
   const std::string cannotPutBack = "Cannot put file '" + errorFile() + "' back to its length of " +
@@ -307,6 +312,7 @@ TEST_F(ErrorFileRunsTest, AFailedPutBackKeepsTheJournalForALaterRun) {
 // covers nothing: the new file is left as it is, the journal goes with a
 // warning, and the run appends.
 TEST_F(ErrorFileRunsTest, AJournalOfAnotherFileLeavesTheFileAlone) {
+  SKIP_WITHOUT_TEST_HOOKS();
   m_dir.writeFile("out/a.c.err", primary);
   const std::string stretch = stretchOfOneRun();
   EXPECT_EQ(SIGKILL, finish(*start({false, "stop-after=100"})).termSignal);

@@ -10,6 +10,7 @@
 // environment in a build with the test hooks.
 #pragma once
 
+#include "platform/WriteFault.h"
 #include "support/FileLocks.h"
 #include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
@@ -25,6 +26,12 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Skips the test in a build without the test hooks, whose program takes no
+// write fault from its environment.
+#define SKIP_WITHOUT_TEST_HOOKS()                                                                            \
+  if (!platform::writeFaultHookBuiltIn())                                                                    \
+  GTEST_SKIP() << "built without the test hooks: the program takes no write fault from its environment"
 
 namespace test_support {
 
@@ -123,8 +130,14 @@ public:
         {"LYROUTPATH", std::nullopt},
         {"LYRRCPATH", std::nullopt},
         {"LYRSA_VOKT_TEST_WRITE_FAULT", std::nullopt}};
-    if (!how.fault.empty())
+    if (!how.fault.empty()) {
+      // A program without the test hooks would run as if nothing failed, and
+      // the test would check the wrong thing: such a test must skip first.
+      if (!platform::writeFaultHookBuiltIn())
+        ADD_FAILURE() << "a run with the write fault '" << how.fault
+                      << "' in a build without the test hooks; the test must skip (SKIP_WITHOUT_TEST_HOOKS)";
       environment["LYRSA_VOKT_TEST_WRITE_FAULT"] = how.fault;
+    }
     return {program, words, environmentWith(environment)};
   }
 
