@@ -3,7 +3,6 @@
 #include "anlsrslt/model/CurrentFile.h"
 #include "anlsrslt/readers/FileOpenException.h"
 #include "anlsrslt/readers/SourceFileReader.h"
-#include "checks/SourceRescanExit.h"
 #include "cmdline/CmdArgs.h"
 #include "cmdline/PrintableFileName.h"
 #include "foundation/Exception.h"
@@ -39,14 +38,16 @@ int P_Driver::run() {
   int exitCode;
   try {
     exitCode = analyseInputFiles(args, mode, files);
-  } catch (const P_SourceRescanExit &) {
+    // Closed here, so that an output that cannot be finished fails the run.
+    closeRunOutputs();
+  } catch (...) {
     // The run fails: what it found so far is dropped with its outputs, so
-    // that running it again after the cause is mended adds each finding once.
+    // that running it again after the cause is mended adds each finding once;
+    // and it is dropped now, before the process's last act looks for a record
+    // file that the run made and left empty.
     discardRunOutputs();
     throw;
   }
-  // Closed here, so that an output that cannot be finished fails the run.
-  closeRunOutputs();
   return exitCode;
 }
 

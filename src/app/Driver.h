@@ -17,8 +17,8 @@ public:
   // Mode, current argument set, input files with the main file of the run,
   // outputs, initialisation, per-file work, end-of-run listeners, closing the
   // outputs. Returns 0; every failure leaves as an exception (an output that
-  // cannot be closed whole among them), and only a run that returns has
-  // added to its error file.
+  // cannot be closed whole among them), once the outputs that the run opened
+  // are discarded, and only a run that returns has added to its error file.
   int run() override;
   // Reports the file as diagnostic 1540, unless it is the main file's own
   // record file beside it.

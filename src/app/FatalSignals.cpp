@@ -1,6 +1,7 @@
 #include "app/FatalSignals.h"
 
 #include "platform/AppendProtocol.h"
+#include "platform/MadeFile.h"
 #include "platform/Signals.h"
 
 namespace {
@@ -59,6 +60,10 @@ void onFatalSignal(int signal) {
   // process itself, such as an abort at its exit, comes even then), they stay
   // and the process ends well, so that the exit code agrees with them.
   const bool kept = platform::restoreAppends();
+  // A run that fails makes no new file: an empty record file that it made
+  // goes as well.
+  if (!kept)
+    platform::removeMadeFileIfEmpty();
   reportFatalSignal(signal);
   platform::exitImmediately(kept ? 0 : fatalSignalExitCode);
 }

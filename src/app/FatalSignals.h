@@ -12,6 +12,8 @@ void installSignalHandlers(void (*handler)(int));
 // The handler: puts back the files being written (platform::restoreAppends), then
 // reportFatalSignal and the immediate end with 19; or, once the process's
 // last act keeps its appends, with 0.
+// Ending with 19, it also removes a record file that the run made and left
+// empty (platform::removeMadeFileIfEmpty).
 void onFatalSignal(int signal);
 
 // Writes "Caught signal: (", the signal's name with ")" and a newline (nothing

@@ -14,6 +14,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -103,6 +104,15 @@ bool parseMember(std::size_t n, const std::string &name, const JsonValue &value,
 
 // Whether the line is a rule line: its first five characters are "rule=".
 bool isRuleLine(const std::string &line) { return line.compare(0, 5, kRuleLinePrefix) == 0; }
+
+// The UTF-8 byte-order mark that some editors put at the start of a file; it
+// is no part of the file's first line.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+void dropByteOrderMark(std::string &firstLine) {
+  if (firstLine.starts_with(kUtf8ByteOrderMark))
+    firstLine.erase(0, kUtf8ByteOrderMark.size());
+}
 
 } // namespace
 
@@ -196,6 +206,8 @@ std::vector<NameRule> loadNameRules(const std::string &fileName) {
     std::size_t lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
       ++lineNumber;
+      if (lineNumber == 1)
+        dropByteOrderMark(line);
       if (!isRuleLine(line))
         continue;
       NameRule rule;

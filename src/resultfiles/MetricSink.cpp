@@ -7,8 +7,9 @@
 #include "foundation/Location.h"
 #include "foundation/TextConversion.h"
 #include "foundation/TranStreambuf.h"
-#include "platform/BinaryFile.h"
 #include "platform/FileSystem.h"
+#include "platform/MadeFile.h"
+#include "platform/Signals.h"
 #include "resultfiles/Identifier.h"
 #include "resultfiles/MetricFilePath.h"
 #include "resultfiles/RecordFileFormat.h"
@@ -30,9 +31,6 @@ struct MetricStream {
   std::string file;
   // Unset for standard output: the default output directory then.
   std::optional<std::string> directory;
-  // The record file that the open made, in the platform's form; empty when
-  // it was there before.
-  std::string made;
 };
 
 MetricStream &metricStream() {
@@ -87,16 +85,28 @@ void useStandardOutput(const std::string &file) {
   stream.stream = &std::cout;
   stream.file = QL_fromInternal(file);
   stream.directory.reset();
-  stream.made.clear();
+  platform::forgetMadeFile();
 }
 
 // The record file of the file in the directory, written anew or appended to.
 void openRecordFile(const std::string &file, const std::string &directory, bool append) {
   const std::string path = QL_fromInternal(metricFilePath(directory, file));
-  const bool existed = platform::fileKind(path) != platform::FileKind::none;
-  auto buffer = std::make_unique<otranstreambuf>(path, append);
-  if (!buffer->isOpen())
-    throw M_LYRCannotOpenMetricFile(QL_fromInternal(directory), QL_fromInternal(file), errno);
+  std::unique_ptr<otranstreambuf> buffer;
+  {
+    // A fatal signal waits until the file that the opening makes is noted,
+    // so that its handler can remove it.
+    const platform::HeldSignals held;
+    const bool existed = platform::fileKind(path) != platform::FileKind::none;
+    buffer = std::make_unique<otranstreambuf>(path, append);
+    if (!buffer->isOpen()) {
+      const int error = errno;
+      throw M_LYRCannotOpenMetricFile(QL_fromInternal(directory), QL_fromInternal(file), error);
+    }
+    if (existed)
+      platform::forgetMadeFile();
+    else
+      platform::noteMadeFile(path);
+  }
   MetricStream &stream = metricStream();
   dropStream(stream);
   stream.owned = std::make_unique<std::ostream>(buffer.get());
@@ -104,7 +114,6 @@ void openRecordFile(const std::string &file, const std::string &directory, bool 
   stream.stream = stream.owned.get();
   stream.file = QL_fromInternal(file);
   stream.directory = QL_fromInternal(directory);
-  stream.made = existed ? std::string() : path;
 }
 
 bool isDashForStandardOutput(const std::string &file) { return QL_fromInternal(file) == "-"; }
@@ -180,12 +189,8 @@ M_MetricBase::~M_MetricBase() = default;
 std::ostream *M_metricStream() { return metricStream().stream; }
 
 void M_removeMadeRecordFile() {
-  MetricStream &stream = metricStream();
-  if (stream.stream || stream.made.empty())
-    return;
-  if (platform::regularFileSize(stream.made) == std::uint64_t{0})
-    platform::removeFile(stream.made);
-  stream.made.clear();
+  if (!metricStream().stream)
+    platform::removeMadeFileIfEmpty();
 }
 
 void M_MetricLYR::open(const std::string &file) {

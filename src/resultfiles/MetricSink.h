@@ -218,5 +218,6 @@ std::ostream *M_metricStream();
 // Removes the record file that the last opening of a record file made (none
 // was there before it) once the stream is closed, when the file is still
 // empty: a run that fails makes no new file. Nothing after an opening that
-// found the file there.
+// found the file there. The opening notes the file it makes with
+// platform::noteMadeFile, where a fatal signal's handler finds it too.
 void M_removeMadeRecordFile();

@@ -286,36 +286,58 @@ bool holdsOpen(pid_t pid, const std::string &path) {
 
 // The run reads a record file of millions of empty lines; the signal arrives
 // while it is doing so. (Only regular files are read, so the run cannot be
-// held on a pipe.) The metric output is discarded, so that the record file is
-// held open only by its reading.
+// held on a pipe.) A single-file run's metric output is discarded, so that
+// the record file is held open only by its reading; a multi-file run's goes
+// to the cross-module analysis file's record file, which goes with the signal
+// when the run made it, and stays when it was there before.
 TEST(FatalSignalsTest, ASignalDuringARunOfTheProgramEndsItWith19) {
-  for (const NamedSignal &signal : {fatalSignals()[0], fatalSignals()[5]}) {
-    SCOPED_TRACE(signal.name);
-    test_support::ScratchDirectory scratch;
-    scratch.writeFile("a.c");
-    const std::string recordFile = scratch.writeFile("a.c.met", std::string(32 << 20, '\n'));
+  struct Case {
+    const char *what;
+    std::vector<std::string> words;
+    const char *outputRecordFile; // where the metric output goes, if anywhere
+    bool thereBefore;
+  };
+  const std::vector<std::string> multiFile{"lyr", "a.c", "-cmaf", "p.cma"};
+  const Case cases[] = {
+      {"a single-file run", {"lyr", "-debug", "null_metric_output", "a.c"}, nullptr, false},
+      {"a multi-file run that makes its record file", multiFile, "p.cma.met", false},
+      {"a multi-file run whose record file was there", multiFile, "p.cma.met", true},
+  };
+  for (const Case &c : cases) {
+    for (const NamedSignal &signal : {fatalSignals()[0], fatalSignals()[5]}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + signal.name);
+      test_support::ScratchDirectory scratch;
+      scratch.writeFile("a.c");
+      const std::string recordFile = scratch.writeFile("a.c.met", std::string(32 << 20, '\n'));
+      if (c.thereBefore)
+        scratch.writeFile(c.outputRecordFile);
 
-    test_support::RunningProgram program(
-        LYR_PROGRAM_PATH, {"lyr", "-debug", "null_metric_output", "a.c"},
-        test_support::environmentWith({{"LYRBIN", std::string(LYR_TEST_DATA_DIR) + "/installation"},
-                                       {"HOME", scratch.path()},
-                                       {"LANG", "C"},
-                                       {"LYROUTPATH", std::nullopt},
-                                       {"LYRRCPATH", std::nullopt}}),
-        scratch.path());
-    bool reading = false;
-    for (int attempt = 0; attempt < 60000 && !reading; ++attempt) {
-      reading = holdsOpen(program.pid(), recordFile);
-      if (!reading)
-        usleep(1000);
+      test_support::RunningProgram program(
+          LYR_PROGRAM_PATH, c.words,
+          test_support::environmentWith({{"LYRBIN", std::string(LYR_TEST_DATA_DIR) + "/installation"},
+                                         {"HOME", scratch.path()},
+                                         {"LANG", "C"},
+                                         {"LYROUTPATH", std::nullopt},
+                                         {"LYRRCPATH", std::nullopt}}),
+          scratch.path());
+      bool reading = false;
+      for (int attempt = 0; attempt < 60000 && !reading; ++attempt) {
+        reading = holdsOpen(program.pid(), recordFile);
+        if (!reading)
+          usleep(1000);
+      }
+      ASSERT_TRUE(reading) << "the program never opened its record file";
+      ASSERT_EQ(0, kill(program.pid(), signal.number));
+      const test_support::ProgramResult result = program.finish();
+      EXPECT_EQ(19, result.exitCode);
+      EXPECT_EQ("Caught signal: (" + signal.name + ")\nPlease contact Vennacore.\n", result.err);
+      EXPECT_EQ("", result.out);
+      EXPECT_FALSE(std::filesystem::exists(scratch / "a.c.err")) << "no error file is left";
+      EXPECT_FALSE(std::filesystem::exists(scratch / "p.cma.err")) << "no error file is left";
+      if (c.outputRecordFile) {
+        EXPECT_EQ(c.thereBefore, std::filesystem::exists(scratch / c.outputRecordFile));
+      }
     }
-    ASSERT_TRUE(reading) << "the program never opened its record file";
-    ASSERT_EQ(0, kill(program.pid(), signal.number));
-    const test_support::ProgramResult result = program.finish();
-    EXPECT_EQ(19, result.exitCode);
-    EXPECT_EQ("Caught signal: (" + signal.name + ")\nPlease contact Vennacore.\n", result.err);
-    EXPECT_EQ("", result.out);
-    EXPECT_FALSE(std::filesystem::exists(scratch / "a.c.err")) << "no error file is left";
   }
 }
 

@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,14 +48,18 @@ std::string readFile(const fs::path &path) {
   return text.str();
 }
 
+// The text with every occurrence of one string replaced by another.
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string substitute(std::string text, const std::string &runDirectory) {
   const std::pair<std::string, std::string> placeholders[] = {{"@DIR@", runDirectory},
                                                               {"@INSTALL@", dataDirectory + "/installation"}};
-  for (const auto &[placeholder, value] : placeholders) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-      text.replace(at, placeholder.size(), value);
-  }
+  for (const auto &[placeholder, value] : placeholders)
+    text = replaced(std::move(text), placeholder, value);
   return text;
 }
 
@@ -270,27 +275,35 @@ TEST_P(UnitOrderCase, FindsTheSameInEveryOrderOfTheUnits) {
 
 INSTANTIATE_TEST_SUITE_P(ProgramTest, UnitOrderCase, testing::ValuesIn(unitOrderCases()), caseTestName);
 
+const fs::path examples = fs::path(dataDirectory) / ".." / ".." / "examples";
+const std::vector<std::string> exampleSingleFile{"lyr", "-op", "analysis", "analysis/main.c"};
+const std::vector<std::string> exampleMultiFile{
+    "lyr", "-op", "analysis", "analysis/sensor.c", "analysis/main.c", "-cmaf", "analysis/sensors.cma"};
+
+// A run of the program (lyrsa_vokt or lyrsa_errcount) in the directory, under
+// the installation.
+test_support::ProgramResult runUnder(const fs::path &installation, const std::string &directory,
+                                     const std::string &program, const std::vector<std::string> &arguments) {
+  auto environment = baseEnvironment(directory);
+  environment["LYRBIN"] = installation.string();
+  return test_support::runProgram(program, arguments, test_support::environmentWith(environment), directory,
+                                  test_support::RunBounds{1 << 20, 120});
+}
+
 // The example of examples/ as scripts/demo runs it, on a copy: each check
 // reports in the sources, a run appends to the error files that the primary
 // analysis left, and lyrsa_errcount reads them back with what was appended.
 TEST(ProgramTest, ExampleAnalysesReportEveryCheckAndAppendToTheErrorFiles) {
-  const fs::path examples = fs::path(dataDirectory) / ".." / ".." / "examples";
   const ScratchDirectory scratch;
   fs::copy(examples / "analysis", fs::path(scratch.path()) / "analysis", fs::copy_options::recursive);
-  auto environment = baseEnvironment(scratch.path());
-  environment["LYRBIN"] = (examples / "installation").string();
   const auto run = [&](const std::string &program, const std::vector<std::string> &arguments) {
-    return test_support::runProgram(program, arguments, test_support::environmentWith(environment),
-                                    scratch.path(), test_support::RunBounds{1 << 20, 120});
+    return runUnder(examples / "installation", scratch.path(), program, arguments);
   };
-  const std::vector<std::string> singleFile{"lyr", "-op", "analysis", "analysis/main.c"};
-  const std::vector<std::string> multiFile{
-      "lyr", "-op", "analysis", "analysis/sensor.c", "analysis/main.c", "-cmaf", "analysis/sensors.cma"};
   // Each analysis as text: the message numbers that it reports.
   std::set<std::string> numbers;
   std::size_t findings[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    std::vector<std::string> words = i == 0 ? singleFile : multiFile;
+    std::vector<std::string> words = i == 0 ? exampleSingleFile : exampleMultiFile;
     words.insert(words.begin() + 1, {"-debug", "simpleoutput"});
     const test_support::ProgramResult text = run(LYR_PROGRAM_PATH, words);
     ASSERT_EQ(0, text.exitCode) << text.err;
@@ -320,7 +333,7 @@ TEST(ProgramTest, ExampleAnalysesReportEveryCheckAndAppendToTheErrorFiles) {
   const std::string mainErr = "analysis/main.c.err";
   const std::string original = readFile(fs::path(scratch.path()) / mainErr);
   EXPECT_EQ(mainErr + ": 2 messages, 0 suppression records\n", count(mainErr));
-  ASSERT_EQ(0, run(LYR_PROGRAM_PATH, singleFile).exitCode);
+  ASSERT_EQ(0, run(LYR_PROGRAM_PATH, exampleSingleFile).exitCode);
   EXPECT_EQ(mainErr + ": " + std::to_string(2 + findings[0]) + " messages, 0 suppression records\n",
             count(mainErr));
   // Appended: what the primary analysis wrote is still there, byte for byte.
@@ -328,10 +341,35 @@ TEST(ProgramTest, ExampleAnalysesReportEveryCheckAndAppendToTheErrorFiles) {
   // A multi-file run appends to the cross-module file's error file, made now.
   const std::string crossModuleErr = "analysis/sensors.cma.err";
   EXPECT_EQ(crossModuleErr + ": 0 messages, 0 suppression records (no file)\n", count(crossModuleErr));
-  ASSERT_EQ(0, run(LYR_PROGRAM_PATH, multiFile).exitCode);
+  ASSERT_EQ(0, run(LYR_PROGRAM_PATH, exampleMultiFile).exitCode);
   EXPECT_EQ(crossModuleErr + ": " + std::to_string(findings[1]) + " messages, 0 suppression records\n",
             count(crossModuleErr));
   EXPECT_EQ("analysis/sensor.c.err: 3 messages, 0 suppression records\n", count("analysis/sensor.c.err"));
+}
+
+// The whole example (installation and analysis) copied into a folder whose
+// name has a blank, with LYRBIN naming its installation there: each analysis
+// finds what it finds in a copy of the analysis beside the example's own
+// installation, the findings of its rule file among them.
+TEST(ProgramTest, TheExampleRunsFromAFolderWhoseNameHasABlank) {
+  const ScratchDirectory scratch;
+  const std::string moved = scratch / "with blank/examples";
+  fs::create_directories(moved);
+  fs::copy(examples, moved, fs::copy_options::recursive);
+  const ScratchDirectory beside;
+  fs::copy(examples / "analysis", fs::path(beside.path()) / "analysis", fs::copy_options::recursive);
+  for (std::vector<std::string> words : {exampleSingleFile, exampleMultiFile}) {
+    words.insert(words.begin() + 1, {"-debug", "simpleoutput"});
+    const std::string command = test_support::quotedLines(words);
+    const test_support::ProgramResult expected =
+        runUnder(examples / "installation", beside.path(), LYR_PROGRAM_PATH, words);
+    ASSERT_EQ(0, expected.exitCode) << command << expected.err;
+    const test_support::ProgramResult result =
+        runUnder(fs::path(moved) / "installation", moved, LYR_PROGRAM_PATH, words);
+    EXPECT_EQ(0, result.exitCode) << command;
+    EXPECT_EQ("", result.err) << command;
+    EXPECT_EQ(replaced(expected.out, beside.path(), moved), result.out) << command;
+  }
 }
 
 } // namespace

@@ -297,6 +297,10 @@ TEST_F(NameRuleFileLoadTest, FilesWithoutFaultsGiveTheirRulesInLineOrder) {
       {"no line end", "rule={'message':5}", {5}},
       {"CR LF", "rule={'message':5}\r\n\r\n# x\r\nrule={'message':6}\r\n", {5, 6}},
       {"lines between", "rule={'message':9}\n\n#\nrule={'message':8}\nrule={'message':7}\n", {9, 8, 7}},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBFrule={'message':5}\nrule={'message':6}\n", {5, 6}},
+      {"the mark on a later line is line text", "rule={'message':5}\n\xEF\xBB\xBFrule={'message':6}\n", {5}},
+      {"a UTF-16 byte-order mark is line text", "\xFF\xFErule={'message':5}\nrule={'message':6}\n", {6}},
+      {"a UTF-8 mark only in part", "\xEF\xBBrule={'message':5}\nrule={'message':6}\n", {6}},
   };
   for (const Case &c : cases) {
     m_out.writeFile(kNameCheckErrorsFile, "from an earlier run");
@@ -327,6 +331,8 @@ TEST_F(NameRuleFileLoadTest, FaultyRulesAreAllReportedInTheErrorsFile) {
        "Line 1 Unknown value 'tag\r'\n {'space':'tag\r'}\n"},
       {"an open object", "rule={x\n",
        "Line 1 ERROR: option parsing: unexpected end of input column: 7\n {x\n"},
+      {"a rule behind a UTF-8 byte-order mark", "\xEF\xBB\xBFrule={'message':0}\n",
+       "Line 1 Message number 0 must be greater than zero \n {'message':0}\n"},
   };
   for (const Case &c : cases) {
     std::exception_ptr error;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -432,6 +433,39 @@ TEST_F(MetricSinkFileTest, LinesGoToTheRecordFileAfterWhatItHeld) {
   m_sink.writeMessage("new", "line");
   m_sink.close();
   EXPECT_EQ("<MSG> old\n<MSG> new line\n", test_support::readFile(m_dir / "a.c.met"));
+}
+
+// The end of a failed run removes the record file that the last opening
+// made, once its stream is closed and while the file is still empty; a file
+// that was there before the opening stays, empty or not.
+TEST_F(MetricSinkFileTest, AFailedRunRemovesOnlyAnEmptyRecordFileThatItMade) {
+  struct Case {
+    const char *what;
+    std::optional<std::string> before; // the record file's bytes; none: no file
+    bool written;
+    bool closed;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"made and left empty", std::nullopt, false, true, false},
+      {"made and written to", std::nullopt, true, true, true},
+      {"made, its stream still open", std::nullopt, false, false, true},
+      {"there before, empty", "", false, true, true},
+      {"there before, with records", "<MSG> old\n", false, true, true},
+  };
+  for (const Case &c : cases) {
+    const ScratchDirectory dir;
+    if (c.before)
+      dir.writeFile("a.c.met", *c.before);
+    m_sink.openAppend("/src/a.c", dir.path());
+    if (c.written)
+      m_sink.writeMessage("new", "line");
+    if (c.closed)
+      m_sink.close();
+    M_removeMadeRecordFile();
+    EXPECT_EQ(c.stays, std::filesystem::exists(dir / "a.c.met")) << c.what;
+    m_sink.close();
+  }
 }
 
 TEST(MetricSinkErrorTest, CannotWriteTextNamesFileAndDirectory) {
