@@ -60,9 +60,10 @@ void checkAgainstReference(const std::string &line) {
   char inclusion = '\0', scope = '\0', linkage = '\0';
   in >> tag >> name;
   fuzz_support::referenceFileToken(in, fileToken);
-  in >> number >> inclusion >> kind >> nameSpace >> scope >> linkage >> type;
-  const bool readable =
-      static_cast<bool>(in) && number >= 0 && kind.size() == 2 && kind[0] == 'D' && nameSpace.size() == 2;
+  // A line that is missing, no number or negative fails the stream.
+  fuzz_support::referenceLine(in, number);
+  in >> inclusion >> kind >> nameSpace >> scope >> linkage >> type;
+  const bool readable = static_cast<bool>(in) && kind.size() == 2 && kind[0] == 'D' && nameSpace.size() == 2;
   in >> flags;
 
   const DefinePtr define = readDefineLine(line);

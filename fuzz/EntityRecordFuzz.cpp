@@ -4,7 +4,8 @@
 // line "<UNIT>" begins another translation unit (another record file), while
 // the metric and graph readers carry their state over as they do between
 // files. Nothing may crash; an "EXTV" line must file what stream extraction
-// from the whole line reads, a metric line must store what the metric name
+// from the whole line reads (nothing with a negative line or one past the
+// signed 32-bit range), a metric line must store what the metric name
 // and the rest of the line are; the listeners take every record apart with
 // its accessors, and every finished graph is kept.
 #include "FuzzSupport.h"
@@ -46,13 +47,12 @@ void checkExternVar(const std::string &line, SymbolTable &symbols) {
   std::string tag, first, second;
   std::int32_t number = 0;
   in >> tag >> first >> second;
-  if (!(in >> number))
-    number = 0;
+  const bool lineFits = fuzz_support::referenceLine(in, number);
   const char *firstName = markedName(first);
   const char *secondName = markedName(second);
   P_Symbol *firstSymbol = P_findSymbolIn(firstName, symbols);
   P_Symbol *secondSymbol = P_findSymbolIn(secondName, symbols);
-  const bool filed = firstSymbol && secondSymbol;
+  const bool filed = lineFits && firstSymbol && secondSymbol;
   check(externVarRecords().size() == before + (filed ? 1 : 0));
   if (!filed)
     return;

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -153,6 +154,26 @@ inline std::istream &referenceFileToken(std::istream &in, std::string &target) {
     }
   }
   return in;
+}
+
+// A line number of a record line as stream extraction of a wider integer
+// reads it: the reference for the readers' line fields. A number from 0 to
+// the largest value of Line goes into line, and so does 0 for a field that is
+// missing or is no number; a number there that is negative or does not fit
+// Line fails the stream and gives false (the record is malformed).
+template <class Line> bool referenceLine(std::istream &in, Line &line) {
+  long long number = 0;
+  line = 0;
+  // A failed extraction stores 0, or the limit that the number passed.
+  if (!(in >> number))
+    return number == 0;
+  if (number < 0 || static_cast<unsigned long long>(number) >
+                        static_cast<unsigned long long>(std::numeric_limits<Line>::max())) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  line = static_cast<Line>(number);
+  return true;
 }
 
 // Calls f with each line of the input (the text between line feeds, the

@@ -31,8 +31,9 @@ void checkAgainstReference(const std::string &line, const LiteralPtr &literal) {
   in >> tag;
   const bool tagged = static_cast<bool>(in) && tag == "<LIT>";
   if (tagged) {
-    in >> U_QuotedToken(text) >> suffix >> mark >> file >> number >> column >> inclusion >> kind >> entity >>
-        scope >> typeLetter;
+    in >> U_QuotedToken(text) >> suffix >> mark >> file;
+    fuzz_support::referenceLine(in, number); // a negative line fails the stream
+    in >> column >> inclusion >> kind >> entity >> scope >> typeLetter;
   }
   const bool readable = tagged && static_cast<bool>(in) && kind.size() == 2;
   check(literal.isSet() == readable);

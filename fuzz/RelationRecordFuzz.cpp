@@ -1,7 +1,8 @@
 // Record lines, one per input line, through the relation reader: nothing may
 // crash, and each "R" line must read as stream extraction from the whole
 // line reads it (an include record only when both file names were read
-// whole). "<DEFINE>" lines are filed first so that names resolve; a
+// whole; neither form with a negative line or one that does not fit the
+// record's line). "<DEFINE>" lines are filed first so that names resolve; a
 // line "<UNIT>" begins another translation unit. A reference reader with a
 // string stream decides what each relation or include record holds; the
 // listeners compare. At the end the relation index must hold each (key,
@@ -69,31 +70,30 @@ Expected reference(const std::string &line, SymbolTable &symbols) {
   std::string tag;
   in >> tag;
   const std::string kind = tag.size() > 3 ? tag.substr(3) : std::string();
-  std::int32_t number = 0;
   if (kind == "I") {
     std::string from, to;
     fuzz_support::referenceFileToken(in, from);
     fuzz_support::referenceFileToken(in, to);
-    // A file token that the end of the line ends may be cut short: skipped.
-    if (!in)
+    // A file token that the end of the line ends may be cut short, and a
+    // line may be negative or too large: skipped.
+    std::int32_t number = 0;
+    if (!in || !fuzz_support::referenceLine(in, number))
       return e;
     e.include = true;
     P_readFilenameProxy(from, e.from);
     P_readFilenameProxy(to, e.to);
-    if (!(in >> number))
-      number = 0;
     e.line = static_cast<std::uint32_t>(number);
     e.flags = referenceFlags(in, "S-", includeBits);
     return e;
   }
   std::string object, subject;
   in >> object >> subject;
-  if (!(in >> number))
-    number = 0;
+  // A relation's line is unsigned 32-bit.
+  if (!fuzz_support::referenceLine(in, e.line))
+    return e;
   e.kind = kind.empty() ? '\0' : kind[0];
   e.object = internString(P_markEncodedName(object).c_str());
   e.subject = internString(P_markEncodedName(subject).c_str());
-  e.line = static_cast<std::uint32_t>(number);
   e.flags = referenceFlags(in, "RWV15237-", relationBits);
   e.relation = P_findSymbolIn(e.object, symbols) && P_findSymbolIn(e.subject, symbols);
   return e;

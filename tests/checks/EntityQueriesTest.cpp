@@ -61,9 +61,9 @@ TEST_F(EntityQueriesTest, ExternalVariablesOfEveryRecordFileBySecondName) {
 
   PI_registerExternVarHandler();
   readRecordFile("a.c", withDefines({"<EXTV> eq_f eq_w 1", "<EXTV> eq_f eq_v 12", "<EXTV> eq_g eq_v 30"}));
-  readRecordFile("b.c", withDefines({"<EXTV> eq_g eq_w -4"}));
+  readRecordFile("b.c", withDefines({"<EXTV> eq_g eq_w 2147483647"}));
   EXPECT_EQ((std::vector<std::string>{"eq_f(eq_f)>eq_v(eq_v)@12", "eq_g(eq_g)>eq_v(eq_v)@30",
-                                      "eq_f(eq_f)>eq_w(eq_w)@1", "eq_g(eq_g)>eq_w(eq_w)@4294967292"}),
+                                      "eq_f(eq_f)>eq_w(eq_w)@1", "eq_g(eq_g)>eq_w(eq_w)@2147483647"}),
             describeExternVars());
 
   const struct Case {

@@ -35,6 +35,9 @@ struct AllocFields {
   std::int32_t line = 0;
   std::int32_t column = 0;
   bool complete = false;
+  // A line below 0, or a line or column past the signed 32-bit range: the
+  // record is malformed.
+  bool unfit = false;
 };
 
 void readAllocFields(std::string_view rest, bool withKind, AllocFields &out) {
@@ -42,8 +45,9 @@ void readAllocFields(std::string_view rest, bool withKind, AllocFields &out) {
   P_RecordFields fields(rest);
   if (withKind)
     fields.word(out.kind);
-  fields.file(out.file).number(out.line).number(out.column);
+  fields.file(out.file).line(out.line).number(out.column);
   out.complete = fields.ok();
+  out.unfit = fields.unfitNumber();
 }
 
 } // namespace
@@ -59,8 +63,10 @@ void handleAllocRecord(const std::string &line) {
   AllocFields read;
   if (rest.starts_with("  "))
     readAllocFields(rest, false, read);
-  if (!read.complete)
+  if (!read.complete && !read.unfit)
     readAllocFields(rest, true, read);
+  if (read.unfit)
+    return;
   const char *object = internString(name.str().c_str());
   U_releaseLongScratch(name.str());
   P_Symbol *symbol = P_findRecordSymbol(object);

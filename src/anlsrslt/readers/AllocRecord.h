@@ -14,11 +14,14 @@
 using AllocListener = void (*)(P_AllocRecord *record);
 
 // The record handler of tag "ALLOC": "<ALLOC>", the name, the kind word, the
-// file (a file-name token), the line and the column; a missing line or column
-// is 0. When two blanks follow the name and the rest of the line reads whole
-// without a kind word, the kind word is empty (the record writer's line for a
-// kind it has no word for). A record whose name has no symbol is dropped
-// silently.
+// file (a file-name token), the line and the column; a line or column that is
+// missing or is no number is 0. When two blanks follow the name and the rest
+// of the line reads whole without a kind word, the kind word is empty (the
+// record writer's line for a kind it has no word for); a negative line or a
+// number past the signed 32-bit range there ends the reading as well. A
+// record with a negative line, or a line or column past that range, is
+// malformed, and one whose name has no symbol is dropped: both silently
+// (there is no debug word for these records).
 void handleAllocRecord(const std::string &line);
 
 // "plain", "array" and "old" (exactly) give their kinds; any other word,

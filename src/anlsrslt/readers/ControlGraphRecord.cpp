@@ -34,6 +34,10 @@ void readHeader(P_RecordFields &fields) {
   fields.name(name).number(number);
   const char *object = internString(name.str().c_str());
   U_releaseLongScratch(name.str());
+  // A number past the signed 32-bit range makes the header malformed: it
+  // opens no graph, as a function without a symbol does.
+  if (fields.unfitNumber())
+    return;
   if (P_Symbol *symbol = P_findRecordSymbol(object))
     state().current = P_makeCounted<P_ControlGraph>(object, nodeNumber(number), symbol);
 }

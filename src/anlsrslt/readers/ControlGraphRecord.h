@@ -25,10 +25,11 @@ void registerControlGraphHandlers(ControlGraphListener listener);
 
 // The handler of tag "CTLG". While a header is expected the line is one: a
 // function with a symbol in the current translation unit opens a graph (a
-// number that is missing or not a number is 0); one without a symbol opens
-// none, and the lines up to the next "CTLGN" line are passed over. Otherwise
-// it is an edge of the open graph; an edge whose two numbers do not both
-// read is passed over.
+// number that is missing or not a number is 0, a negative one keeps its
+// bits); one without a symbol, or with a number past the signed 32-bit
+// range, opens none, and the lines up to the next "CTLGN" line are passed
+// over. Otherwise it is an edge of the open graph; an edge whose two numbers
+// do not both read is passed over.
 void handleControlGraphRecord(const std::string &line);
 // The handler of tag "CTLGN": the node numbers of the open graph, up to the
 // first word that is not a number; then the graph is finished and a header is

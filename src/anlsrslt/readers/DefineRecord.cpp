@@ -191,13 +191,13 @@ DefinePtr readDefineLine(const std::string &line) {
   char scope = '\0';
   char linkage = '\0';
   in.word(); // the tag
-  in.name(fields.name).file(file).number(number).letter(inclusion);
+  // A negative line is no place to report a name at, nor to place an
+  // #include against: the line field does not read.
+  in.name(fields.name).file(file).line(number).letter(inclusion);
   const std::string_view kind = in.word();
   const std::string_view nameSpace = in.word();
   in.letter(scope).letter(linkage).word(fields.type);
-  // No source has a line before its first: a negative line is no place to
-  // report a name at, nor to place an #include against.
-  if (!in || number < 0 || kind.size() != 2 || kind[0] != 'D' || nameSpace.size() != 2)
+  if (!in || kind.size() != 2 || kind[0] != 'D' || nameSpace.size() != 2)
     return DefinePtr();
   const std::string_view flags = in.word(); // may be missing: no flags
   return DefinePtr(

@@ -30,11 +30,16 @@ void handleExternVarRecord(const std::string &line) {
   std::int32_t number = 0;
   P_RecordFields fields(line);
   fields.word(); // the tag
-  fields.name(first).name(second).number(number);
+  fields.name(first).name(second).line(number);
   const char *firstName = internString(first.str().c_str());
   const char *secondName = internString(second.str().c_str());
   U_releaseLongScratch(first.str());
   U_releaseLongScratch(second.str());
+  if (fields.unfitNumber()) {
+    if (showExtvErrors())
+      P_reportSkippedRecord("EXTV");
+    return;
+  }
   P_Symbol *firstSymbol = P_findRecordSymbol(firstName);
   P_Symbol *secondSymbol = P_findRecordSymbol(secondName);
   if (!firstSymbol || !secondSymbol) {

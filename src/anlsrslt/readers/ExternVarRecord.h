@@ -17,9 +17,12 @@ using P_ExternVarRecords =
     std::multimap<const char *, P_CountedPtr<P_ExternVarRecord>, U_InternedStringOrder>;
 
 // The record handler of tag "EXTV": "<EXTV>", the first name, the second
-// name, the line (0 when missing or not a number). A record with a name that
-// has no symbol is dropped; under the debug word "show-extv-errors" the line
-// is reported on standard output.
+// name, the line (0 when missing or not a number). A record whose line is
+// negative or past the signed 32-bit range is malformed and skipped; under
+// the debug word "show-extv-errors" that is reported on standard output with
+// the record file and line number (P_reportSkippedRecord). A record with a
+// name that has no symbol is dropped; under the same debug word the line is
+// reported on standard output.
 void handleExternVarRecord(const std::string &line);
 
 // Switches on the reading of "EXTV" lines.

@@ -71,7 +71,7 @@ LiteralPtr readLiteralRecord(const std::string &line) {
   const std::string_view tag = in.word();
   if (tag != "<LIT>")
     return LiteralPtr();
-  in.quoted(fields.text).word(fields.suffix).letter(mark).file(file).number(number).number(column);
+  in.quoted(fields.text).word(fields.suffix).letter(mark).file(file).line(number).number(column);
   in.letter(inclusion).word(fields.kind).word(fields.entity).letter(scope).letter(typeLetter);
   if (!in || fields.kind.size() != 2)
     return LiteralPtr();

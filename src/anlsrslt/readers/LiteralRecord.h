@@ -33,10 +33,11 @@ void handleLiteralRecord(const std::string &line);
 void readAndStoreLiteral(const std::string &line, P_LiteralSet &set);
 
 // Parses one whole "LIT" line (tag included). Every field is read afresh:
-// the line gives an unset handle when a field is missing or unreadable, the
-// tag word is not "<LIT>" or the literal kind does not have two characters
-// (the writer leaves the kind empty for some literals, and the next words
-// then shift into its place). Anything after the type letter is not read.
+// the line gives an unset handle when a field is missing or unreadable (a
+// negative line too), the tag word is not "<LIT>" or the literal kind does
+// not have two characters (the writer leaves the kind empty for some
+// literals, and the next words then shift into its place). Anything after
+// the type letter is not read.
 LiteralPtr readLiteralRecord(const std::string &line);
 
 // The codes of the fields.

@@ -4,6 +4,7 @@
 #include "foundation/QuotedToken.h"
 #include "foundation/ScratchText.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -12,6 +13,9 @@ namespace {
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A magnitude past the range of every type a number is read into.
+constexpr std::uint64_t kPastEveryRange = std::uint64_t(1) << 32;
 
 } // namespace
 
@@ -58,33 +62,61 @@ P_RecordFields &P_RecordFields::letter(char &out) {
   return *this;
 }
 
-P_RecordFields &P_RecordFields::number(std::int32_t &out) {
+bool P_RecordFields::signedDigits(bool &negative, std::uint64_t &magnitude) {
   if (!skipSpace())
-    return *this;
-  bool negative = false;
+    return false;
+  negative = false;
   if (m_line[m_at] == '+' || m_line[m_at] == '-')
     negative = m_line[m_at++] == '-';
-  // The magnitude in 64 bits; digits beyond the range still belong to the
-  // number, which then does not fit.
-  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                      : std::numeric_limits<std::int32_t>::max();
-  std::int64_t magnitude = 0;
-  bool fits = true;
+  // Digits beyond every range still belong to the number, which then does
+  // not fit.
+  magnitude = 0;
   const std::size_t digits = m_at;
-  for (; m_at < m_line.size() && isDigit(m_line[m_at]); ++m_at) {
-    magnitude = magnitude * 10 + (m_line[m_at] - '0');
-    if (magnitude > limit) {
-      fits = false;
-      magnitude = limit;
-    }
-  }
-  if (m_at == digits || !fits) {
+  for (; m_at < m_line.size() && isDigit(m_line[m_at]); ++m_at)
+    magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(m_line[m_at] - '0'), kPastEveryRange);
+  if (m_at == digits)
     m_failed = true;
+  return !m_failed;
+}
+
+void P_RecordFields::failUnfit() {
+  m_failed = true;
+  m_unfitNumber = true;
+}
+
+P_RecordFields &P_RecordFields::number(std::int32_t &out) {
+  bool negative = false;
+  std::uint64_t magnitude = 0;
+  if (!signedDigits(negative, magnitude))
+    return *this;
+  const std::uint64_t limit = negative ? std::uint64_t(1) << 31
+                                       : static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  if (magnitude > limit) {
+    failUnfit();
     return *this;
   }
-  out = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  const std::int64_t value = static_cast<std::int64_t>(magnitude);
+  out = static_cast<std::int32_t>(negative ? -value : value);
   return *this;
 }
+
+template <class Line> P_RecordFields &P_RecordFields::lineOf(Line &out) {
+  bool negative = false;
+  std::uint64_t magnitude = 0;
+  if (!signedDigits(negative, magnitude))
+    return *this;
+  // "-0" is line 0, as a stream reads it.
+  if ((negative && magnitude != 0) ||
+      magnitude > static_cast<std::uint64_t>(std::numeric_limits<Line>::max()))
+    failUnfit();
+  else
+    out = static_cast<Line>(magnitude);
+  return *this;
+}
+
+P_RecordFields &P_RecordFields::line(std::int32_t &out) { return lineOf(out); }
+
+P_RecordFields &P_RecordFields::line(std::uint32_t &out) { return lineOf(out); }
 
 int P_RecordFields::peek() const {
   return m_at < m_line.size() ? static_cast<unsigned char>(m_line[m_at]) : -1;

@@ -41,7 +41,13 @@ void handleIncludeRelation(const std::string &line) {
   std::string toScratch;
   std::string_view from;
   std::string_view to;
-  if (!fields.quoted(from, fromScratch).quoted(to, toScratch)) {
+  const bool filesWhole = fields.quoted(from, fromScratch).quoted(to, toScratch).ok();
+  // A negative line, or one past the signed 32-bit range, is no place of an
+  // #include: a finding there would name a line the file does not have. A
+  // line that is missing or is no number stays 0.
+  std::int32_t number = 0;
+  fields.line(number);
+  if (!filesWhole || fields.unfitNumber()) {
     if (showRelationErrors())
       P_reportSkippedRecord("R");
     return;
@@ -49,7 +55,7 @@ void handleIncludeRelation(const std::string &line) {
   const P_CountedPtr<P_IncludeRecord> record = P_makeCounted<P_IncludeRecord>();
   P_readFilenameProxy(from, record->m_from);
   P_readFilenameProxy(to, record->m_to);
-  fields.number(record->m_line);
+  record->m_line = number;
   record->m_flags = includeFlagsFromLetters(fields);
   P_recordIncludeLocation(P_includeLocationMap(), record);
   notifyIncludeListeners(record);

@@ -80,8 +80,15 @@ void handleRelationRecord(const std::string &line) {
   }
   P_NameToken objectToken;
   P_NameToken subjectToken;
-  std::int32_t number = 0;
-  fields.name(objectToken).name(subjectToken).number(number);
+  // The line of a relation is unsigned 32-bit: a negative one, or one past
+  // that range, makes the record malformed.
+  std::uint32_t number = 0;
+  fields.name(objectToken).name(subjectToken).line(number);
+  if (fields.unfitNumber()) {
+    if (showRelationErrors())
+      P_reportSkippedRecord("R");
+    return;
+  }
   const char *object = internString(objectToken.str().c_str());
   const char *subject = internString(subjectToken.str().c_str());
   P_Symbol *objectSym = P_findRecordSymbol(object);
@@ -92,8 +99,8 @@ void handleRelationRecord(const std::string &line) {
       writeLine("Undefined symbol for relation record: ", line);
     return;
   }
-  const P_CountedPtr<P_Relation> relation = P_makeCounted<P_Relation>(
-      object, subject, static_cast<std::uint32_t>(number), objectSym, subjectSym, flags);
+  const P_CountedPtr<P_Relation> relation =
+      P_makeCounted<P_Relation>(object, subject, number, objectSym, subjectSym, flags);
   const char key = kind.empty() ? '\0' : kind[0];
   relationListenersByKind()[static_cast<signed char>(key)].notify(key, relation);
 }

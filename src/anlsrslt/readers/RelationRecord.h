@@ -25,7 +25,10 @@ using P_RelationListener = void (*)(char kind, P_CountedPtr<P_Relation> relation
 // file), else the record is dropped ("Undefined symbol for relation record: "
 // and the line on standard output under the debug word
 // "show-relation-errors"). A line number that is missing or not a number is
-// 0. The relation goes to the listeners of the first letter of the kind (the
+// 0; a negative one, or one past the unsigned 32-bit range of the relation's
+// line, makes the record malformed: it is skipped before its names are looked
+// up, and reported under "show-relation-errors" (P_reportSkippedRecord). The
+// relation goes to the listeners of the first letter of the kind (the
 // zero character for an empty kind) and is destroyed unless one keeps it.
 void handleRelationRecord(const std::string &line);
 

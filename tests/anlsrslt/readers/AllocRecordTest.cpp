@@ -47,7 +47,7 @@ TEST_F(AllocRecordTest, EachLineShapeAndWhatIsFiled) {
   } cases[] = {
       {"<ALLOC> p array /s/a.c 10 5", true, "p", P_allocArray, "/s/a.c", 10, 5},
       {"<ALLOC> p plain /s/a.c 10 5", true, "p", P_allocPlain, "/s/a.c", 10, 5},
-      {"<ALLOC> p old /s/b.c -1 -2", true, "p", P_allocOld, "/s/b.c", -1, -2},
+      {"<ALLOC> p old /s/b.c 0 -2", true, "p", P_allocOld, "/s/b.c", 0, -2},
       {"<ALLOC> ::f(ni) old /s/a.c 1 2", true, "::f\x8Eni\x8F", P_allocOld, "/s/a.c", 1, 2},
       // Kind words are exact; any other is the other kind.
       {"<ALLOC> p Array /s/a.c 10 5", true, "p", P_allocOther, "/s/a.c", 10, 5},
@@ -68,6 +68,18 @@ TEST_F(AllocRecordTest, EachLineShapeAndWhatIsFiled) {
       {"<ALLOC> p plain /s/a.c", true, "p", P_allocPlain, "/s/a.c", 0, 0},
       {"<ALLOC> p plain", true, "p", P_allocPlain, "", 0, 0},
       {"<ALLOC> p", true, "p", P_allocOther, "", 0, 0},
+      // A line from 0 up; a negative line, or a line or column past the
+      // signed 32-bit range, makes the record malformed: no record, also
+      // where the kind word is empty.
+      {"<ALLOC> p plain /s/a.c -0 1", true, "p", P_allocPlain, "/s/a.c", 0, 1},
+      {"<ALLOC> p plain /s/a.c 2147483647 -2147483648", true, "p", P_allocPlain, "/s/a.c", 2147483647,
+       -2147483647 - 1},
+      {"<ALLOC> p plain /s/a.c -1 5", false, "", P_allocPlain, "", 0, 0},
+      {"<ALLOC> p plain /s/a.c 2147483648 5", false, "", P_allocPlain, "", 0, 0},
+      {"<ALLOC> p plain /s/a.c 99999999999 5", false, "", P_allocPlain, "", 0, 0},
+      {"<ALLOC> p plain /s/a.c 10 2147483648", false, "", P_allocPlain, "", 0, 0},
+      {"<ALLOC> p  /s/a.c -5 3", false, "", P_allocPlain, "", 0, 0},
+      {"<ALLOC> p  plain /s/a.c -5 3", false, "", P_allocPlain, "", 0, 0},
       // No symbol, no record.
       {"<ALLOC> undefinedName plain /s/a.c 10 5", false, "", P_allocPlain, "", 0, 0},
       {"<ALLOC> P plain /s/a.c 10 5", false, "", P_allocPlain, "", 0, 0},

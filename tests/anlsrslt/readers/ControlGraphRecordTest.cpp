@@ -86,6 +86,12 @@ TEST_F(ControlGraphRecordTest, EachLineShapeAndWhatIsFiled) {
        true},
       // A header number that is missing or not a number is 0.
       {{"<CTLG> f", "<CTLGN>", "<CTLG> g x", "<CTLGN>"}, {"f#0 n: e:", "g#0 n: e:"}, true},
+      // One past the signed 32-bit range makes the header malformed: it opens
+      // no graph, and its lines up to the node line are passed over.
+      {{"<CTLG> f 2147483648", "<CTLG> 1 2", "<CTLGN> 1", "<CTLG> g 99999999999", "<CTLGN>",
+        "<CTLG> f 2147483647", "<CTLGN>"},
+       {"f#2147483647 n: e:"},
+       true},
       // A "<S>STFIL" line finishes the open graph; other "S" lines do not.
       {{"<CTLG> f 1", "<CTLG> 1 2", "<S>", "<S>STNAM f", "<S>STFIL /s/a.c", "<CTLG> g 2", "<CTLGN> 1"},
        {"f#1 n: e:1>2", "g#2 n:1 e:"},

@@ -39,12 +39,17 @@ TEST_F(ExternVarRecordTest, EachLineShapeAndWhatIsFiled) {
   } cases[] = {
       {{"<EXTV> f v 12"}, {{"v", {"f 12"}}}},
       {{"<EXTV> f v 12", "<EXTV> g v 30", "<EXTV> f w 1"}, {{"v", {"f 12", "g 30"}}, {"w", {"f 1"}}}},
-      {{"<EXTV> f v -7", "<EXTV>\tg\tv\t+8", "<EXTV> f v 5 more words"}, {{"v", {"f -7", "g 8", "f 5"}}}},
+      {{"<EXTV>\tg\tv\t+8", "<EXTV> f v 5 more words", "<EXTV> f v 0", "<EXTV> f v -0"},
+       {{"v", {"g 8", "f 5", "f 0", "f 0"}}}},
       // Names are kept marked.
       {{"<EXTV> ::f(ni) v 3"}, {{"v", {"::f\x8Eni\x8F 3"}}}},
       // A line number that is missing or not a number is 0.
-      {{"<EXTV> f v", "<EXTV> f v x", "<EXTV> f v 2147483648", "<EXTV> f v -"},
-       {{"v", {"f 0", "f 0", "f 0", "f 0"}}}},
+      {{"<EXTV> f v", "<EXTV> f v x", "<EXTV> f v -"}, {{"v", {"f 0", "f 0", "f 0"}}}},
+      // A negative line, or one past the signed 32-bit range, makes the
+      // record malformed, whatever its names.
+      {{"<EXTV> f v -7", "<EXTV> f v -2147483648", "<EXTV> f v 2147483648", "<EXTV> f v 99999999999",
+        "<EXTV> f undefinedName -1", "<EXTV> f v 2147483647"},
+       {{"v", {"f 2147483647"}}}},
       // A name without a symbol drops the record, as does a missing name (and
       // the writer's line for an empty name, whose fields shift).
       {{"<EXTV> f undefinedName 12", "<EXTV> undefinedName v 12", "<EXTV> f", "<EXTV>", "<EXTV>  v 12",
@@ -95,9 +100,13 @@ TEST_F(ExternVarRecordTest, DroppedRecordsReportedUnderTheDebugWord) {
   for (const bool debug : {false, true}) {
     setArguments(debug ? std::vector<std::string>{"-debug", "show-extv-errors"} : std::vector<std::string>{});
     const std::string output = readRecordFileOutput(
-        "a.c", withDefines({"<EXTV> f undefinedName 12", "<EXTV> f v 1", "<EXTV> \xA4\xA2 v\t1"}));
+        "a.c", withDefines({"<EXTV> f undefinedName 12", "<EXTV> f v 1", "<EXTV> \xA4\xA2 v\t1",
+                            "<EXTV> f v -1", "<EXTV> f undefinedName 99999999999"}));
+    const std::string path = recordFilePath("a.c");
     EXPECT_EQ(debug ? "Undefined symbol for extv record: <EXTV> f undefinedName 12\n"
-                      "Undefined symbol for extv record: <EXTV> \xA4\xA2 v\t1\n"
+                      "Undefined symbol for extv record: <EXTV> \xA4\xA2 v\t1\n" +
+                          path + ":9: malformed EXTV record skipped\n" + path +
+                          ":10: malformed EXTV record skipped\n"
                     : "",
               output)
         << debug;

@@ -93,11 +93,14 @@ TEST(LiteralRecordTest, EachFieldOfALine) {
       {"<LIT> 1 - - /s/a.c 1 1 N DN x F X", "1", "-", 1, 1, "/s/a.c", 1, 1, 4, 0x004, "x", 1, 12},
       {"<LIT> 1 - - /s/a.c 1 1 N DN x F ?", "1", "-", 1, 1, "/s/a.c", 1, 1, 4, 0x004, "x", 1, 12},
       // Texts keep quotes, escapes and blanks inside quotes; file names may be
-      // quoted; numbers are signed; text after the type letter is not read.
+      // quoted; a line may be 0 and a column negative; text after the type
+      // letter is not read.
       {"<LIT> \"a \\\" b\" - - /s/a.c 1 1 N SN x F P", "\"a \\\" b\"", "-", 1, 1, "/s/a.c", 1, 1, 4, 0x080,
        "x", 1, 10},
-      {"<LIT> 1 - - \"/s/my dir/a.c\" -5 -2147483648 N DN f(ni) F T more", "1", "-", 1, 1, "/s/my dir/a.c",
-       -5, -2147483647 - 1, 4, 0x004, "f(ni)", 1, 2},
+      {"<LIT> 1 - - \"/s/my dir/a.c\" 0 -2147483648 N DN f(ni) F T more", "1", "-", 1, 1, "/s/my dir/a.c", 0,
+       -2147483647 - 1, 4, 0x004, "f(ni)", 1, 2},
+      {"<LIT> 1 - - /s/a.c -0 2147483647 N DN x F T", "1", "-", 1, 1, "/s/a.c", 0, 2147483647, 4, 0x004, "x",
+       1, 2},
       // Tabs separate fields too, but for the text and the file name, which
       // only blanks delimit.
       {"<LIT> 1 - - /s/a.c 7\t9\tN\tDN\tx\tF\tT", "1", "-", 1, 1, "/s/a.c", 7, 9, 4, 0x004, "x", 1, 2},
@@ -153,10 +156,13 @@ TEST(LiteralRecordTest, MalformedLinesGiveNoLiteral) {
       "<LIT>1 - - /s/a.c 3 4 N DN x F T",
       "<LITX> 1 - - /s/a.c 3 4 N DN x F T",
       "<DEFINE> 1 - - /s/a.c 3 4 N DN x F T",
-      // Numbers.
+      // Numbers, and lines below 0.
       "<LIT> 1 - - /s/a.c three 4 N DN x F T",
       "<LIT> 1 - - /s/a.c 3 2147483648 N DN x F T",
       "<LIT> 1 - - /s/a.c - 4 N DN x F T",
+      "<LIT> 1 - - /s/a.c 2147483648 4 N DN x F T",
+      "<LIT> 1 - - /s/a.c -1 4 N DN x F T",
+      "<LIT> 1 - - /s/a.c -2147483648 4 N DN x F T",
       // Kind words that do not have two characters.
       "<LIT> 1 - - /s/a.c 3 4 N D x F T",
       "<LIT> 1 - - /s/a.c 3 4 N DNN x F T",
@@ -265,7 +271,7 @@ TEST(LiteralRecordTest, YesNoTests) {
 
 TEST(LiteralRecordTest, FieldAccessors) {
   const LiteralPtr main = readLiteralRecord("<LIT> L\"x y\" - - /s/a.c 12 30 N SW f(ni) F P");
-  const LiteralPtr included = readLiteralRecord("<LIT> 5u u - /s/b.h -1 0 I DN g F U");
+  const LiteralPtr included = readLiteralRecord("<LIT> 5u u - /s/b.h 0 -1 I DN g F U");
   ASSERT_TRUE(main.isSet() && included.isSet());
   EXPECT_STREQ("L\"x y\"", P_literalText(main.pointer()));
   EXPECT_STREQ("-", P_literalSuffix(main.pointer()));
@@ -273,7 +279,8 @@ TEST(LiteralRecordTest, FieldAccessors) {
   EXPECT_EQ(proxyOf("/s/a.c")->name(), P_literalFileName(main.pointer()));
   EXPECT_EQ(12, P_literalLine(main.pointer()));
   EXPECT_EQ(30, P_literalColumn(main.pointer()));
-  EXPECT_EQ(-1, P_literalLine(included.pointer()));
+  EXPECT_EQ(0, P_literalLine(included.pointer()));
+  EXPECT_EQ(-1, P_literalColumn(included.pointer()));
   EXPECT_EQ(0u, P_literalHasI(main.pointer()));
   EXPECT_EQ(2u, P_literalHasI(included.pointer()));
   EXPECT_STREQ("f(ni)", P_literalEntity(main.pointer()));
@@ -301,20 +308,20 @@ TEST(LiteralRecordTest, TheSetOrdersByPositionAndKeepsTheFirst) {
            "<LIT> a2c5 - - /lit/order-a.c 2 5 N DN x F T",
            "<LIT> a2c1 - - /lit/order-a.c 2 1 N DN x F T",
            "<LIT> second - - /lit/order-a.c 2 5 N HN y B D",
-           "<LIT> a-1 - - /lit/order-a.c -1 7 N DN x F T",
+           "<LIT> a0 - - /lit/order-a.c 0 7 N DN x F T",
            "<LIT> bad - - /lit/order-a.c 1 1 N D x F T",
        })
     readAndStoreLiteral(line, set);
   EXPECT_EQ(
-      (std::vector<std::string>{"/lit/order-z.c:9:9 z9", "/lit/order-a.c:-1:7 a-1", "/lit/order-a.c:2:1 a2c1",
+      (std::vector<std::string>{"/lit/order-z.c:9:9 z9", "/lit/order-a.c:0:7 a0", "/lit/order-a.c:2:1 a2c1",
                                 "/lit/order-a.c:2:5 a2c5", "/lit/order-a.c:3:1 a3"}),
       positions(set));
 }
 
 TEST(LiteralRecordTest, MalformedLinesAreSkippedAndReportedUnderTheDebugWord) {
-  const std::vector<std::string> lines = {"<LIT> 1 - - /lit/debug.c 1 1 N DN x F T",
-                                          "<LIT> 2 - - /lit/debug.c 2 1 N  x F T",
-                                          "<LIT> 3 - - /lit/debug.c 3 1 N DN x F"};
+  const std::vector<std::string> lines = {
+      "<LIT> 1 - - /lit/debug.c 1 1 N DN x F T", "<LIT> 2 - - /lit/debug.c 2 1 N  x F T",
+      "<LIT> 3 - - /lit/debug.c 3 1 N DN x F", "<LIT> 4 - - /lit/debug.c -4 1 N DN x F T"};
   for (const bool debug : {false, true}) {
     test_support::CurrentArguments arguments(debug ? std::vector<std::string>{"-debug", "show-symbol-errors"}
                                                    : std::vector<std::string>{});
@@ -325,7 +332,10 @@ TEST(LiteralRecordTest, MalformedLinesAreSkippedAndReportedUnderTheDebugWord) {
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::vector<std::string>{"/lit/debug.c:1:1 1"}, positions(set)) << "debug " << debug;
     // Outside a record file the position is empty.
-    EXPECT_EQ(debug ? ":0: malformed LIT record skipped\n:0: malformed LIT record skipped\n" : "", output)
+    EXPECT_EQ(debug ? ":0: malformed LIT record skipped\n:0: malformed LIT record skipped\n"
+                      ":0: malformed LIT record skipped\n"
+                    : "",
+              output)
         << "debug " << debug;
   }
 }

@@ -75,6 +75,61 @@ TEST(RecordFieldsTest, FieldsReadAsStreamExtractionReadsThem) {
   }
 }
 
+enum Outcome { Read, Unfit, NoNumber };
+
+// Reads the field, alone between two words, with the form into a T that
+// holds 77 before, and checks the outcome.
+template <class T>
+void expectOutcome(const std::string &field, P_RecordFields &(P_RecordFields::*form)(T &), Outcome expected,
+                   std::int64_t value, const char *formName) {
+  const std::string line = field.empty() ? "w" : "w " + field + " z";
+  P_RecordFields fields(line);
+  T read = 77;
+  fields.word();
+  (fields.*form)(read);
+  const std::string where = std::string(formName) + " of '" + field + "'";
+  EXPECT_EQ(expected == Read, fields.ok()) << where;
+  EXPECT_EQ(expected == Unfit, fields.unfitNumber()) << where;
+  EXPECT_EQ(expected == Read ? value : 77, static_cast<std::int64_t>(read)) << where;
+  if (expected == Unfit) {
+    EXPECT_EQ("", fields.word()) << where << ": nothing is read after it";
+  }
+}
+
+// A number or a line number that is there but does not fit its field fails
+// the reading, told apart from a field that is missing or is no number. A
+// line number lies from 0 to the largest value of its type.
+TEST(RecordFieldsTest, NumbersAndLineNumbersThatDoNotFit) {
+  const struct Case {
+    std::string field;
+    Outcome number, signedLine, unsignedLine;
+    std::int64_t value; // where it is read
+  } cases[] = {
+      {"0", Read, Read, Read, 0},
+      {"-0", Read, Read, Read, 0},
+      {"+12", Read, Read, Read, 12},
+      {"12abc", Read, Read, Read, 12},
+      {"2147483647", Read, Read, Read, 2147483647},
+      {"-1", Read, Unfit, Unfit, -1},
+      {"-2147483648", Read, Unfit, Unfit, -2147483648},
+      {"-2147483649", Unfit, Unfit, Unfit, 0},
+      {"2147483648", Unfit, Unfit, Read, 2147483648},
+      {"4294967295", Unfit, Unfit, Read, 4294967295},
+      {"4294967296", Unfit, Unfit, Unfit, 0},
+      {"99999999999", Unfit, Unfit, Unfit, 0},
+      {"-99999999999999999999999", Unfit, Unfit, Unfit, 0},
+      {"x", NoNumber, NoNumber, NoNumber, 0},
+      {"-", NoNumber, NoNumber, NoNumber, 0},
+      {"+-1", NoNumber, NoNumber, NoNumber, 0},
+      {"", NoNumber, NoNumber, NoNumber, 0},
+  };
+  for (const Case &c : cases) {
+    expectOutcome<std::int32_t>(c.field, &P_RecordFields::number, c.number, c.value, "number");
+    expectOutcome<std::int32_t>(c.field, &P_RecordFields::line, c.signedLine, c.value, "signed line");
+    expectOutcome<std::uint32_t>(c.field, &P_RecordFields::line, c.unsignedLine, c.value, "unsigned line");
+  }
+}
+
 // Two tokens of each line read in place give what the copying form gives: the
 // same texts, the same failure and the same rest of the line. A plain token
 // is left in the line, any other is read into the scratch text.

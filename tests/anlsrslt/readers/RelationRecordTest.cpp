@@ -100,7 +100,18 @@ TEST_F(RelationRecordTest, RelationLines) {
       {"<R>C f g 20", "C f g 20 0x0", ""},
       {"<R>C f g", "C f g 0 0x0", ""},
       {"<R>C f g x9 R", "C f g 0 0x0", ""},
-      {"<R>C f g 99999999999 R", "C f g 0 0x0", ""},
+      // The line is unsigned 32-bit: from 0 to its largest value. A negative
+      // line, or one past that, makes the record malformed (outside a record
+      // file the report has no file and line 0), whatever its names.
+      {"<R>C f g 0 R", "C f g 0 0x1", ""},
+      {"<R>C f g -0 R", "C f g 0 0x1", ""},
+      {"<R>C f g 2147483648 R", "C f g 2147483648 0x1", ""},
+      {"<R>C f g 4294967295 R", "C f g 4294967295 0x1", ""},
+      {"<R>C f g -1 R", "", ":0: malformed R record skipped\n"},
+      {"<R>C f g -2147483648 R", "", ":0: malformed R record skipped\n"},
+      {"<R>C f g 4294967296 R", "", ":0: malformed R record skipped\n"},
+      {"<R>C f g 99999999999 R", "", ":0: malformed R record skipped\n"},
+      {"<R>B f undefinedName -5 -", "", ":0: malformed R record skipped\n"},
       // The key is the first letter of the kind text.
       {"<R>II f g 3 R", "I f g 3 0x1", ""},
       {"<R> f g 3 R", "\\0 f g 3 0x1", ""},
@@ -164,9 +175,19 @@ TEST_F(RelationRecordTest, IncludeLines) {
       // Letters of the relation form mean nothing here.
       {"<R>I /rel/a.c /rel/b.h 7 R", "/rel/a.c /rel/b.h 7 0x0", "Undefined flag for relation record: R\n"},
       {"<R>I /rel/a.c /rel/b.h 7 S1", "/rel/a.c /rel/b.h 7 0x100", "Undefined flag for relation record: 1\n"},
-      // The line and the flags are not validated: the record is made all the same.
+      // A line that is missing or is no number is 0; the flags are not
+      // validated: the record is made all the same.
       {"<R>I /rel/a.c /rel/b.h ", "/rel/a.c /rel/b.h 0 0x0", ""},
       {"<R>I /rel/a.c /rel/b.h x S", "/rel/a.c /rel/b.h 0 0x0", ""},
+      // The line is signed 32-bit, from 0 up: a negative line, or one past
+      // that range, is no place of an #include, and the record is skipped.
+      {"<R>I /rel/a.c /rel/b.h 0 S", "/rel/a.c /rel/b.h 0 0x100", ""},
+      {"<R>I /rel/a.c /rel/b.h -0 S", "/rel/a.c /rel/b.h 0 0x100", ""},
+      {"<R>I /rel/a.c /rel/b.h 2147483647 S", "/rel/a.c /rel/b.h 2147483647 0x100", ""},
+      {"<R>I /rel/a.c /rel/b.h -7 S", "", ":0: malformed R record skipped\n"},
+      {"<R>I /rel/a.c /rel/b.h -2147483648 S", "", ":0: malformed R record skipped\n"},
+      {"<R>I /rel/a.c /rel/b.h 2147483648 S", "", ":0: malformed R record skipped\n"},
+      {"<R>I /rel/a.c /rel/b.h 99999999999 S", "", ":0: malformed R record skipped\n"},
       // A file token that the end of the line ends may be cut short: skipped
       // (outside a record file the report has no file and line 0).
       {"<R>I /rel/a.c /rel/b.h", "", ":0: malformed R record skipped\n"},
