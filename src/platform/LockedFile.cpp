@@ -398,7 +398,7 @@ void LockedFile::coverWhatReached(const std::optional<AppendJournalEntry> &cover
   // Where the journal cannot be written again, the one there stays: it covers
   // more than reached the file, which a later run then cannot check whole.
   if (m_journalWritten)
-    writeAppendJournal(m_journal, *entry, m_fd, m_guard);
+    writeAppendJournal(m_journal, *entry, m_fd, m_guard, true);
   m_journalEntry = std::move(entry);
 }
 
@@ -440,7 +440,7 @@ bool LockedFile::writeRange(const std::string_view *blocks, std::size_t count, s
 }
 
 bool LockedFile::writeJournal(const AppendJournalEntry &entry) {
-  switch (writeAppendJournal(m_journal, entry, m_fd, m_guard)) {
+  switch (writeAppendJournal(m_journal, entry, m_fd, m_guard, m_journalWritten)) {
   case JournalWriting::written:
     m_journalWritten = true;
     return true;

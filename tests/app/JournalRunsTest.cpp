@@ -133,7 +133,9 @@ TEST(JournalRunsTest, AKillIsPutRightByTheNextRunEvenWhenThatRunIsKilledToo) {
 // root, that no one else may write, whose text is a whole entry of this
 // release. Any other is removed with a warning, the file left as it is, and
 // the run appends. One that cannot be removed (a directory there) stops every
-// run on the file, which stays as it is.
+// run on the file, which stays as it is; so does one that a run cannot look
+// at (a failure other than "no such file"), which it neither checks nor
+// replaces.
 TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
 #ifndef LYR_TEST_HOOKS
   GTEST_SKIP() << "built without test hooks";
@@ -151,6 +153,7 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
     std::function<void()> leave; // leaves the journal beside the file, which is primary
     std::string err;             // of the first run after it
     bool stops;                  // every run fails and leaves file and journal as they are
+    std::string fault = {};      // of the runs after it
   };
   const Case cases[] = {
       {"its own, from a kill", false, [&] { killAfter(runs, 1); },
@@ -172,6 +175,11 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
        untrustedLine(runs, "users other than its owner may write it", true), false},
       {"a directory", false, [&] { fs::create_directory(runs.journal()); },
        untrustedLine(runs, "it is no regular file", false) + cannotRemoveLine(runs, "Is a directory"), true},
+      {"its own, from a kill after the whole stretch, and cannot be looked at", false,
+       [&] { killAfter(runs, stretch.size()); },
+       "Cannot check error file '" + runs.errorFile() + "' against its journal '" + runs.journal() +
+           "' (File name too long); both are left as they are.\n",
+       true, "journal-look-fails"},
       {"malformed", false, [&] { plant("garbage\n"); }, unreadableJournalLine(runs), false},
       {"of the old release (version 1)", false,
        [&] {
@@ -192,8 +200,9 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
     leaveOutput(runs, primary);
     c.leave();
     const std::string left = readFile(runs.errorFile());
+    const std::string journalLeft = fs::is_regular_file(runs.journal()) ? readFile(runs.journal()) : "";
     for (int attempt = 0; attempt < (c.stops ? 2 : 1); ++attempt) {
-      const ProgramResult result = runs.run();
+      const ProgramResult result = runs.run({false, c.fault});
       EXPECT_EQ(c.stops ? 18 : 0, result.exitCode);
       EXPECT_EQ(c.err, result.err);
       EXPECT_EQ("", result.out);
@@ -201,6 +210,8 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
     if (c.stops) {
       EXPECT_TRUE(readFile(runs.errorFile()) == left) << "the file changed";
       EXPECT_TRUE(fs::exists(runs.journal())) << "the journal went";
+      EXPECT_TRUE((fs::is_regular_file(runs.journal()) ? readFile(runs.journal()) : "") == journalLeft)
+          << "the journal changed";
     } else {
       EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "the run did not append to the file";
       EXPECT_EQ(cleanOutput, runs.outputFiles()) << "the journal stays";

@@ -667,8 +667,9 @@ TEST_F(LockedFileTest, AFileOpenedThroughALinkHasItsJournalBesideItself) {
 
 // The opening of a locked file puts back what a process left of an append
 // before anything is read or added; a file that cannot be put back, or whose
-// journal cannot go, does not open, and its journal stays. A journal that no
-// run on the file could have written goes, and the file stays as it is.
+// journal cannot go or cannot be looked at, does not open, and its journal
+// stays. A journal that no run on the file could have written goes, and the
+// file stays as it is.
 TEST_F(LockedFileTest, AnOpeningPutsBackAnUnfinishedAppend) {
   enum class Journal { trusted, directory, groupWritable };
   const struct {
@@ -714,6 +715,14 @@ TEST_F(LockedFileTest, AnOpeningPutsBackAnUnfinishedAppend) {
        Outcome::untrusted,
        "headta",
        false},
+      {"the look at the journal fails",
+       Journal::trusted,
+       {.journalLookFails = true},
+       false,
+       ENAMETOOLONG,
+       Outcome::cannotCheck,
+       "headta",
+       true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -739,7 +748,7 @@ TEST_F(LockedFileTest, AnOpeningPutsBackAnUnfinishedAppend) {
     EXPECT_EQ(c.outcome, file.recovery()->outcome);
     EXPECT_EQ(!c.opens, file.recovery()->fails());
     EXPECT_EQ(6u, file.recovery()->found);
-    if (c.journal == Journal::trusted) {
+    if (c.journal == Journal::trusted && c.outcome != Outcome::cannotCheck) {
       EXPECT_EQ(4u, file.recovery()->length);
     }
     EXPECT_EQ(c.after, test_support::readFile(path));
