@@ -373,6 +373,8 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
   recovery.found = static_cast<std::uint64_t>(file.st_size);
   const JournalLook look = lookAtJournal(journal, file);
   bool removes = true;
+  // Held from the cut on until its journal is gone.
+  std::optional<HeldSignals> held;
   switch (look.kind) {
   case JournalLook::Kind::none:
     return std::nullopt;
@@ -410,6 +412,10 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
     } else {
       recovery.outcome = Outcome::putBack;
       if (act) {
+        // A fatal signal waits while the file is cut back and synced and the
+        // journal that calls for the cut goes: a handler knows of neither, so
+        // it would leave the journal of a file already put back.
+        held.emplace();
         const AppendEnd::Result cut = cutBack(fd, recovery.length, recovery.error);
         if (cut == AppendEnd::Result::cannotCut)
           recovery.outcome = Outcome::cannotPutBack;

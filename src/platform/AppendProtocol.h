@@ -13,10 +13,11 @@
 //    recorded length only when every byte after it is shown to be that
 //    append's own, and only when the file has no other name (a run through
 //    another name sees no journal here); the cut is synced before the journal
-//    goes. Any other journal is removed and the file left as it is. A journal
-//    that cannot be looked at (but one that is not there), read or removed,
-//    a file that cannot be read, cut or synced: the file stays as it is, the
-//    journal too, and nothing is added to the file.
+//    goes, and a fatal signal waits meanwhile. Any other journal is removed
+//    and the file left as it is. A journal that cannot be looked at (but one
+//    that is not there), read or removed, a file that cannot be read, cut or
+//    synced: the file stays as it is, the journal too, and nothing is added
+//    to the file.
 // 3. Begin (writeAppendJournal). The journal of the append is written
 //    without a name (or under a name no other run writes, "<journal>.new",
 //    or one of this process's own when that is taken; it replaces only an
