@@ -282,6 +282,10 @@ long LockedFile::readFromStart(void *bytes, std::size_t count) const {
     errno = EBADF;
     return -1;
   }
+  if (readFailsForTest()) {
+    errno = EIO;
+    return -1;
+  }
   return platform::readFromStart(m_fd, bytes, count);
 }
 
@@ -315,10 +319,15 @@ bool LockedFile::append(const std::string_view *blocks, std::size_t count) {
     // What it holds once this append is in: the journal's entry, and what a
     // put-back may cut away.
     std::optional<AppendJournalEntry> entry = m_journalEntry;
-    if (!entry)
+    if (!entry) {
       entry = describeAppend(m_fd, length, blocks, count);
-    else
+      // The bytes that the journal's hash covers cannot be read: no journal
+      // can be made of them.
+      if (!entry && journaled())
+        m_journalFailed = true;
+    } else {
       extendAppend(*entry, blocks, count);
+    }
     if (!entry || (journaled() && !writeJournal(*entry)))
       return false;
     m_journalEntry = std::move(entry);

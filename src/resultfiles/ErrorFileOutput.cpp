@@ -324,10 +324,15 @@ ErrorFilePlan planErrorFile(const std::string &sourceFile, const std::string &ou
 // have made the file, or removed one that it had just made. An empty file has
 // just been made (by this run or by another still waiting for its turn): it is
 // written from its header on, in the format planned. A file too short for its
-// version word is marked so.
+// version word is marked so. Bytes before the append point that cannot be
+// read leave its journal unmade, which the failure names with its reason.
 void planLockedFile(ErrorFilePlan &plan, const platform::LockedFile &file) {
   unsigned char bytes[4] = {};
   const long got = file.readFromStart(bytes, sizeof bytes);
+  const int reason = errno;
+  if (got < 0 && file.journaled())
+    throw M_AppendJournalException(M_AppendJournalException::Kind::cannotWrite, nameForPlatform(plan.path),
+                                   file.journalPath(), reason);
   if (got < 0)
     throw U_UserException("Cannot read file: '" + plan.path + "'.");
   plan.tooShort = got > 0 && got < 4;

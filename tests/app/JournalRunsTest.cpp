@@ -875,9 +875,11 @@ TEST(JournalRunsTest, AFileMadeThroughALinkToAMissingFileIsMadeWhereItLeads) {
 // kill whose sync fails, and a put-back after a failed write whose sync
 // fails. A journal that fails once it is made (it cannot be synced or closed,
 // here with the error of a file system that turned read-only, or its
-// directory cannot be synced) ends the run with 18 before anything is added,
-// and leaves nothing behind. The next run finds the file as the journal
-// recorded it (or as it was), says nothing, and appends.
+// directory cannot be synced), or cannot be made of the bytes before the
+// append point (they cannot be read), ends the run with 18 and its reason
+// before anything is added, and leaves nothing behind. The next run finds
+// the file as the journal recorded it (or as it was), says nothing, and
+// appends.
 TEST(JournalRunsTest, WhatIsNotKnownToBeOnDiskIsLeftForALaterRun) {
 #ifndef LYR_TEST_HOOKS
   GTEST_SKIP() << "built without test hooks";
@@ -916,6 +918,8 @@ TEST(JournalRunsTest, WhatIsNotKnownToBeOnDiskIsLeftForALaterRun) {
        false},
       {"the closing of a journal written under a name", false, "no-unnamed-files,journal-close-fails",
        journalLine("Read-only file system"), false},
+      {"the read of the bytes before the append point", false, "read-fails",
+       journalLine("Input/output error"), false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

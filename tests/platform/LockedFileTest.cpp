@@ -569,8 +569,9 @@ TEST_F(LockedFileTest, AppendsWithoutAJournalOnlyWhereNoneCanBeMade) {
 // written: one that cannot be synced or closed (here as on a file system that
 // turned read-only, whose error alone would have let the append go without a
 // journal had it come at the journal's making), or one whose directory cannot
-// be synced, so that it is not known to be on disk. Nothing reaches the file,
-// and no journal is left once the append is put back.
+// be synced, so that it is not known to be on disk; so does one that cannot
+// be made of the bytes before the append point, which cannot be read. Nothing
+// reaches the file, and no journal is left once the append is put back.
 TEST_F(LockedFileTest, AJournalThatFailsOnceMadeStopsTheAppend) {
   const struct {
     const char *what;
@@ -580,6 +581,7 @@ TEST_F(LockedFileTest, AJournalThatFailsOnceMadeStopsTheAppend) {
       {"the journal's sync fails", {.journalSyncFails = true}, EROFS},
       {"closing the journal fails", {.journalCloseFails = true}, EROFS},
       {"the sync of its directory fails", {.directorySyncFails = true}, EIO},
+      {"the bytes before the append point cannot be read", {.readFails = true}, EIO},
   };
   for (const auto &c : cases) {
     for (const bool unnamedFiles : {true, false}) {
