@@ -12,10 +12,9 @@
 #include "messages/MessageCatalogue.h"
 #include "messages/Output.h"
 #include "messages/OutputSelection.h"
+#include "platform/Signals.h"
 #include "resultfiles/MetricFilePath.h"
 #include "resultfiles/MetricOutput.h"
-
-#include <iostream>
 
 namespace {
 
@@ -88,7 +87,7 @@ void discardRunOutputs() {
   } catch (const U_UserException &exception) {
     // Closing cannot change how the run ends any more, but a failure still
     // gets its line.
-    std::cerr << exception.what() << "\n";
+    platform::writeLineToStandardError(exception.what());
   }
   M_discardOutput();
 }

@@ -8,6 +8,7 @@
 #include "foundation/Exception.h"
 #include "foundation/PathText.h"
 #include "platform/AppendProtocol.h"
+#include "platform/Signals.h"
 #include "resultfiles/ErrorFileExceptions.h"
 #include "resultfiles/MetricSink.h"
 
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,18 +45,25 @@ const char *const helpLines[] = {
     "  -help",
 };
 
-// Where the reports of unexpected failures send the user.
-void writeContactLines() {
-  std::cerr << "Please notify Vennacore <see the README of lyrsa_vokt for where to report problems>\n"
-            << "attaching a code example that causes the problem, if possible.\n";
+// Writes the text as one line on standard error, in one write: with a
+// newline, unless it ends with one of its own.
+void writeLine(std::string_view text) {
+  if (!text.empty() && text.back() == '\n')
+    text.remove_suffix(1);
+  platform::writeLineToStandardError(text);
 }
 
-// Writes the text as one line on standard error: with a newline, unless it
-// ends with one of its own.
-void writeLine(const std::string &text) {
-  std::cerr << text;
-  if (text.empty() || text.back() != '\n')
-    std::cerr << '\n';
+// Writes the line of an unexpected failure, its parts joined where no memory
+// is taken (it may be what ran out), and with contact the lines that send the
+// user where such reports go.
+void writeFailureLine(const char *before, const char *what, const char *after, bool contact) {
+  char line[8192];
+  std::snprintf(line, sizeof line, "%s%s%s", before, what, after);
+  platform::writeLineToStandardError(line);
+  if (contact)
+    platform::writeLineToStandardError(
+        "Please notify Vennacore <see the README of lyrsa_vokt for where to report problems>\n"
+        "attaching a code example that causes the problem, if possible.");
 }
 
 int guardedRun(int count, const char *const *words, QL_App &app) {
@@ -97,19 +106,16 @@ int runApp(int count, const char *const *words, U_RefPtr<QL_App> app) {
     writeLine(exception.what());
     exitCode = app->userErrorExitCode();
   } catch (const U_Exception &exception) {
-    std::cerr << "An internal exception occured: " << exception.what() << "\n";
+    writeFailureLine("An internal exception occured: ", exception.what(), "", false);
     exitCode = app->userErrorExitCode();
   } catch (const std::bad_alloc &exception) {
-    std::cerr << "A system allocation exception (: " << exception.what() << ") was detected.\n";
-    writeContactLines();
+    writeFailureLine("A system allocation exception (: ", exception.what(), ") was detected.", true);
     exitCode = app->allocationErrorExitCode();
   } catch (const std::exception &exception) {
-    std::cerr << "A system exception (" << exception.what() << ") was detected.\n";
-    writeContactLines();
+    writeFailureLine("A system exception (", exception.what(), ") was detected.", true);
     exitCode = app->systemErrorExitCode();
   } catch (...) {
-    std::cerr << "An unrecognised exception was detected.\n";
-    writeContactLines();
+    writeFailureLine("An unrecognised exception was detected.", "", "", true);
     exitCode = app->systemErrorExitCode();
   }
   app.clear();

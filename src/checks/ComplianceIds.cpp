@@ -1,11 +1,11 @@
 #include "checks/ComplianceIds.h"
 
 #include "checks/TextHelpers.h"
+#include "platform/Signals.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <iostream>
 #include <map>
 #include <vector>
 
@@ -56,7 +56,7 @@ void Qmsg::add(const std::string &entry) {
 std::uint32_t Qmsg::get_msg(const std::string &id, std::uint32_t position) {
   const auto found = table().find(id);
   if (found == table().end()) {
-    std::cerr << "Qmsg::get_msg: " << id << " not in table.\n";
+    platform::writeLineToStandardError("Qmsg::get_msg: " + id + " not in table.");
     return 0;
   }
   const std::vector<std::uint32_t> &numbers = found->second;

@@ -8,10 +8,10 @@
 #include "checks/Tokenizer.h"
 #include "cmdline/CmdArgs.h"
 #include "cmdline/Options.h"
+#include "platform/Signals.h"
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace {
 
@@ -25,10 +25,10 @@ void warnUndecidedName(NameRule &rule, const std::string &name) {
   if (rule.m_undecidedWarned)
     return;
   rule.m_undecidedWarned = true;
-  std::cerr << "Warning - Name rule on line " << rule.m_line << " cannot decide on the name '"
-            << shortenedName(name)
-            << "': a match backtracks too far. Names it cannot decide are not reported under it."
-            << std::endl;
+  platform::writeLineToStandardError(
+      "Warning - Name rule on line " + std::to_string(rule.m_line) + " cannot decide on the name '" +
+      shortenedName(name) +
+      "': a match backtracks too far. Names it cannot decide are not reported under it.");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "foundation/Assertion.h"
 
 #include "foundation/Exception.h"
+#include "platform/Signals.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -22,7 +22,7 @@ void reportAssertion(const char *unit, unsigned line, const char *kind, const ch
   replaceAll(expanded, "<TB>", "   \t");
   std::ostringstream report;
   report << kind << " at " << unit << ":" << line << ": Assertion '" << expanded << "' failed.";
-  std::cerr << report.str() << std::endl;
+  platform::writeLineToStandardError(report.str());
 }
 
 void assertFailed(const char *unit, unsigned line, const char *expression, bool) {

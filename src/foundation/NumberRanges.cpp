@@ -1,8 +1,10 @@
 #include "foundation/NumberRanges.h"
 
+#include "platform/Signals.h"
+
 #include <cstdint>
-#include <iostream>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -19,10 +21,10 @@ std::size_t firstNonDigit(const std::string &text, std::size_t from) {
 constexpr std::int64_t widestRange = 20000;
 
 void warnRangeTooLarge(std::int64_t low, std::int64_t high) {
-  std::cerr << "\n\nWARNING: configured number range " << low << "-" << high << " "
-            << "is too large.\n"
-            << "WARNING: Will truncate range to " << low << "-" << low + widestRange - 1 << ".\n\n"
-            << std::endl;
+  platform::writeLineToStandardError(
+      "\n\nWARNING: configured number range " + std::to_string(low) + "-" + std::to_string(high) +
+      " is too large.\nWARNING: Will truncate range to " + std::to_string(low) + "-" +
+      std::to_string(low + widestRange - 1) + ".\n\n");
 }
 
 } // namespace

@@ -5,8 +5,7 @@
 #include "foundation/FileSystem.h"
 #include "foundation/TextConversion.h"
 #include "messages/MessageFileReader.h"
-
-#include <iostream>
+#include "platform/Signals.h"
 
 namespace {
 
@@ -28,8 +27,8 @@ P_CountedPtr<M_MessageCatalogue> buildCatalogue(bool mode, const std::string *us
   // Without its message file the installation gives every message the
   // default entry: said once, when the catalogue is built.
   if (!readMessageFile(catalogue->defaultFilePath(), catalogue->messages(), mode))
-    std::cerr << "Warning - Can't open message file " << QL_fromInternal(catalogue->defaultFilePath())
-              << std::endl;
+    platform::writeLineToStandardError("Warning - Can't open message file " +
+                                       QL_fromInternal(catalogue->defaultFilePath()));
   catalogue->setUserFileRead(false);
   if (!userPath)
     return catalogue;
@@ -39,7 +38,8 @@ P_CountedPtr<M_MessageCatalogue> buildCatalogue(bool mode, const std::string *us
   if (QL_exists(*userPath) && readMessageFile(*userPath, catalogue->messages(), mode))
     catalogue->setUserFileRead(true);
   else
-    std::cerr << "Warning - Can't open user defined message file " << QL_fromInternal(*userPath) << std::endl;
+    platform::writeLineToStandardError("Warning - Can't open user defined message file " +
+                                       QL_fromInternal(*userPath));
   return catalogue;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/Language.h"
 #include "foundation/TextConversion.h"
 #include "foundation/TranStreambuf.h"
+#include "platform/Signals.h"
 
 #include <iostream>
 #include <set>
@@ -83,7 +84,7 @@ private:
         return;
       setLevelDisplayName(number, restOfLine(fields));
     } else {
-      std::cerr << "Warning - Unknown directive '" << directive << "'" << std::endl;
+      platform::writeLineToStandardError("Warning - Unknown directive '" + directive + "'");
     }
   }
 

@@ -7,8 +7,7 @@
 #include "foundation/Location.h"
 #include "messages/Diagnostic.h"
 #include "messages/SuppressionRecord.h"
-
-#include <iostream>
+#include "platform/Signals.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ bool hasWord(const C_CmdArgs &args, const char *word) {
 M_OutputBase &requireSink(int entryNumber) {
   M_OutputBase *sink = outputState().sink.get();
   if (!sink) {
-    std::cerr << "M_Output"
-              << ":" << entryNumber << ": Cannot send information before open()." << std::endl;
+    platform::writeLineToStandardError("M_Output:" + std::to_string(entryNumber) +
+                                       ": Cannot send information before open().");
     throw 17;
   }
   return *sink;

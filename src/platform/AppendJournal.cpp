@@ -1,6 +1,7 @@
 #include "platform/AppendJournal.h"
 
 #include "platform/SiblingFiles.h"
+#include "platform/WriteFault.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -185,6 +186,10 @@ std::optional<AppendJournalEntry> describeAppend(int fd, std::uint64_t length, c
   struct stat status {};
   if (::fstat(fd, &status) != 0)
     return std::nullopt;
+  if (readFailsForTest()) {
+    errno = EIO;
+    return std::nullopt;
+  }
   const std::optional<std::uint64_t> before = hashBefore(fd, length);
   if (!before)
     return std::nullopt;

@@ -303,14 +303,28 @@ bool readJournalText(int fd, std::string &text) {
   }
 }
 
+// Whether the journal's name is longer than a name in its directory, or a
+// path, may be: no journal can stand there.
+bool tooLongForAJournal(const std::string &journal) {
+  if (journal.size() >= PATH_MAX)
+    return true;
+  const long limit = ::pathconf(directoryOf(journal).c_str(), _PC_NAME_MAX);
+  return journal.size() - directoryPart(journal).size() >
+         static_cast<std::size_t>(limit > 0 ? limit : NAME_MAX);
+}
+
 JournalLook lookAtJournal(const std::string &journal, const struct stat &file) {
   using Distrust = AppendRecovery::Distrust;
   struct stat status {};
-  if (::lstat(journal.c_str(), &status) != 0) {
-    // A name too long for the suffix has no journal.
-    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
+  const int looked =
+      journalLookFailsForTest() ? (errno = ENAMETOOLONG, -1) : ::lstat(journal.c_str(), &status);
+  if (looked != 0) {
+    // Only a journal that is not there, or whose name is too long to be one,
+    // is none; any other failure to look leaves it unchecked.
+    const int error = errno;
+    if (error == ENOENT || (error == ENAMETOOLONG && tooLongForAJournal(journal)))
       return JournalLook();
-    return cannotRead(errno);
+    return cannotRead(error);
   }
   if (!S_ISREG(status.st_mode))
     return untrusted(Distrust::notRegular);
@@ -359,6 +373,8 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
   recovery.found = static_cast<std::uint64_t>(file.st_size);
   const JournalLook look = lookAtJournal(journal, file);
   bool removes = true;
+  // Held from the cut on until its journal is gone.
+  std::optional<HeldSignals> held;
   switch (look.kind) {
   case JournalLook::Kind::none:
     return std::nullopt;
@@ -396,6 +412,10 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
     } else {
       recovery.outcome = Outcome::putBack;
       if (act) {
+        // A fatal signal waits while the file is cut back and synced and the
+        // journal that calls for the cut goes: a handler knows of neither, so
+        // it would leave the journal of a file already put back.
+        held.emplace();
         const AppendEnd::Result cut = cutBack(fd, recovery.length, recovery.error);
         if (cut == AppendEnd::Result::cannotCut)
           recovery.outcome = Outcome::cannotPutBack;
@@ -474,6 +494,22 @@ int makeWritingName(const std::string &journal, mode_t mode, int linked, std::st
     made = make();
   }
   return made;
+}
+
+// Renames the file at from to the name to, unless something stands there: 0,
+// or errno (EEXIST then). Where the file system cannot rename so, what stands
+// there is looked for first.
+int renameUnlessTaken(const std::string &from, const std::string &to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS)
+    return errno;
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0)
+    return EEXIST;
+  if (errno != ENOENT)
+    return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Closes a journal being written: 0 or errno (EROFS, as on a file system
@@ -580,8 +616,8 @@ void noteAppended(int id, const AppendJournalEntry &entry) {
   appendedEntries[static_cast<std::size_t>(id)] = std::move(noted);
 }
 
-JournalWriting writeAppendJournal(const std::string &journal, const AppendJournalEntry &entry, int fd,
-                                  int id) {
+JournalWriting writeAppendJournal(const std::string &journal, const AppendJournalEntry &entry, int fd, int id,
+                                  bool replacesOwn) {
   AppendSlot *slot = slotOf(id);
   struct stat file {};
   if (::fstat(fd, &file) != 0)
@@ -613,13 +649,16 @@ JournalWriting writeAppendJournal(const std::string &journal, const AppendJourna
   if (reason == 0 && unnamed) {
     // A first journal of the append takes the journal's name at once; one
     // that replaces an earlier one of it gets a name of its own first, and
-    // replaces it whole.
+    // replaces it whole. Any other journal there is not this process's to
+    // replace.
     if (::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(out)).c_str(), AT_FDCWD, journal.c_str(),
                  AT_SYMLINK_FOLLOW) == 0) {
       inPlace = true;
     } else if (errno != EEXIST) {
       reason = errno;
       cannotMake = journalCannotBeMade(reason);
+    } else if (!replacesOwn) {
+      reason = EEXIST;
     } else if (makeWritingName(journal, mode, out, name) != 0) {
       reason = errno;
       name.clear();
@@ -627,8 +666,9 @@ JournalWriting writeAppendJournal(const std::string &journal, const AppendJourna
   }
   if (const int closing = closeJournal(out); closing != 0 && reason == 0)
     reason = closing;
-  if (reason == 0 && !inPlace && ::rename(name.c_str(), journal.c_str()) != 0)
-    reason = errno;
+  if (reason == 0 && !inPlace)
+    reason = replacesOwn ? (::rename(name.c_str(), journal.c_str()) == 0 ? 0 : errno)
+                         : renameUnlessTaken(name, journal);
   if (reason != 0) {
     // Once it has a name, a journal that fails is none: nothing is left of it.
     if (inPlace)

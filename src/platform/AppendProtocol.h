@@ -13,14 +13,17 @@
 //    recorded length only when every byte after it is shown to be that
 //    append's own, and only when the file has no other name (a run through
 //    another name sees no journal here); the cut is synced before the journal
-//    goes. Any other journal is removed and the file left as it is. A journal
-//    that cannot be removed, a file that cannot be read, cut or synced: the
-//    file stays as it is, the journal too, and nothing is added to the file.
+//    goes, and a fatal signal waits meanwhile. Any other journal is removed
+//    and the file left as it is. A journal that cannot be looked at (but one
+//    that is not there), read or removed, a file that cannot be read, cut or
+//    synced: the file stays as it is, the journal too, and nothing is added
+//    to the file.
 // 3. Begin (writeAppendJournal). The journal of the append is written
 //    without a name (or under a name no other run writes, "<journal>.new",
-//    or one of this process's own when that is taken), with no permission
-//    that the file lacks, synced, given its name, and its directory synced;
-//    fatal signals wait meanwhile. Only where no journal can be made at all
+//    or one of this process's own when that is taken; it replaces only an
+//    earlier journal of this process's own), with no permission that the
+//    file lacks, synced, given its name, and its directory synced; fatal
+//    signals wait meanwhile. Only where no journal can be made at all
 //    (a directory this process may not write, a read-only file system, a
 //    name too long) does the append go in without one; any later failure of
 //    the journal, or one that is not known to be on disk, stops the append,
@@ -125,8 +128,11 @@ void dropAppendTemporary(int id);
 void releaseAppend(int id);
 
 // Step 3: writes the journal of the append that the entry describes for the
-// file open on fd, guarded as id (or -1 for none). The journal gets the
-// file's group, where this process may give it, and of the file's
+// file open on fd, guarded as id (or -1 for none). replacesOwn: the journal
+// at its name is this process's own, of an earlier append of the file, and
+// this one replaces it; a journal that stands there otherwise is never
+// replaced (failed, EEXIST): this process did not write it. The journal gets
+// the file's group, where this process may give it, and of the file's
 // permissions only those to read it (its owner may read and write it).
 // written: the journal is on disk; cannotMake (errno): none can be made
 // beside the file (a directory that may not be written, a read-only file
@@ -138,8 +144,8 @@ void releaseAppend(int id);
 // disk (its directory could not be synced), and then it stays for the
 // guard's put-back to remove. The append must not begin after a failure.
 enum class JournalWriting { written, cannotMake, failed };
-JournalWriting writeAppendJournal(const std::string &journal, const AppendJournalEntry &entry, int fd,
-                                  int id);
+JournalWriting writeAppendJournal(const std::string &journal, const AppendJournalEntry &entry, int fd, int id,
+                                  bool replacesOwn = false);
 
 // What the guarded file holds of this process's appends: the entry covers
 // exactly the bytes that reached the file (whether or not a journal of them

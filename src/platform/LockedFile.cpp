@@ -282,6 +282,10 @@ long LockedFile::readFromStart(void *bytes, std::size_t count) const {
     errno = EBADF;
     return -1;
   }
+  if (readFailsForTest()) {
+    errno = EIO;
+    return -1;
+  }
   return platform::readFromStart(m_fd, bytes, count);
 }
 
@@ -315,10 +319,15 @@ bool LockedFile::append(const std::string_view *blocks, std::size_t count) {
     // What it holds once this append is in: the journal's entry, and what a
     // put-back may cut away.
     std::optional<AppendJournalEntry> entry = m_journalEntry;
-    if (!entry)
+    if (!entry) {
       entry = describeAppend(m_fd, length, blocks, count);
-    else
+      // The bytes that the journal's hash covers cannot be read: no journal
+      // can be made of them.
+      if (!entry && journaled())
+        m_journalFailed = true;
+    } else {
       extendAppend(*entry, blocks, count);
+    }
     if (!entry || (journaled() && !writeJournal(*entry)))
       return false;
     m_journalEntry = std::move(entry);
@@ -398,7 +407,7 @@ void LockedFile::coverWhatReached(const std::optional<AppendJournalEntry> &cover
   // Where the journal cannot be written again, the one there stays: it covers
   // more than reached the file, which a later run then cannot check whole.
   if (m_journalWritten)
-    writeAppendJournal(m_journal, *entry, m_fd, m_guard);
+    writeAppendJournal(m_journal, *entry, m_fd, m_guard, true);
   m_journalEntry = std::move(entry);
 }
 
@@ -440,7 +449,7 @@ bool LockedFile::writeRange(const std::string_view *blocks, std::size_t count, s
 }
 
 bool LockedFile::writeJournal(const AppendJournalEntry &entry) {
-  switch (writeAppendJournal(m_journal, entry, m_fd, m_guard)) {
+  switch (writeAppendJournal(m_journal, entry, m_fd, m_guard, m_journalWritten)) {
   case JournalWriting::written:
     m_journalWritten = true;
     return true;

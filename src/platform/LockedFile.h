@@ -81,8 +81,9 @@ public:
   // The journal of the file (whether it exists or not); empty when the file
   // is not journaled.
   const std::string &journalPath() const { return m_journal; }
-  // Whether an append failed because its journal could not be written, or is
-  // not known to be on disk: nothing was added then.
+  // Whether an append failed because its journal could not be written (also
+  // because the bytes before the append point, which it covers, could not be
+  // read), or is not known to be on disk: nothing was added then.
   bool journalFailed() const { return m_journalFailed; }
   // The size of the regular file; nothing for a device or when nothing is open.
   std::optional<std::uint64_t> size() const;
@@ -100,9 +101,9 @@ public:
   // made beside the file, the bytes go in without one. False, with errno,
   // when not all of them reached the file, when they would take the file past
   // the process's file-size limit (EFBIG; none of them is written then), when
-  // their journal cannot be written or is not known to be on disk
-  // (journalFailed(); nothing reached the file then), or when the bytes
-  // before the append point cannot be read.
+  // their journal cannot be written or is not known to be on disk, or the
+  // bytes before the append point cannot be read (journalFailed() for a
+  // journaled file; nothing reached the file then).
   bool append(const std::string_view *blocks, std::size_t count);
   bool append(std::string_view bytes) { return append(&bytes, 1); }
   // What closing the file would report about the bytes written (a file system

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -128,6 +130,28 @@ void writeToStandardError(const char *bytes, std::size_t length) {
 }
 
 void writeToStandardError(const char *text) { writeToStandardError(text, std::strlen(text)); }
+
+void writeLineToStandardError(std::string_view text) {
+  static const char newline = '\n';
+  iovec pieces[] = {{const_cast<char *>(text.data()), text.size()}, {const_cast<char *>(&newline), 1}};
+  std::size_t next = text.empty() ? 1 : 0;
+  while (next < std::size(pieces)) {
+    const ssize_t written =
+        ::writev(STDERR_FILENO, pieces + next, static_cast<int>(std::size(pieces) - next));
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR)
+        continue;
+      return;
+    }
+    auto left = static_cast<std::size_t>(written);
+    while (next < std::size(pieces) && left >= pieces[next].iov_len)
+      left -= pieces[next++].iov_len;
+    if (left > 0) {
+      pieces[next].iov_base = static_cast<char *>(pieces[next].iov_base) + left;
+      pieces[next].iov_len -= left;
+    }
+  }
+}
 
 void writeNumberToStandardError(unsigned long long number) {
   char digits[24];

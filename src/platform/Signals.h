@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <string_view>
 
 namespace platform {
 
@@ -102,6 +103,10 @@ void ignoreWriteFailureSignals();
 void writeToStandardError(const char *bytes, std::size_t length);
 // Writes a text up to its NUL the same way.
 void writeToStandardError(const char *text);
+// Writes the text and a newline as one line, in one system call (the rest
+// of it after a write cut short), so that no line of a signal's handler can
+// come inside it. Safe inside a signal handler.
+void writeLineToStandardError(std::string_view text);
 // Writes the number in decimal the same way.
 void writeNumberToStandardError(unsigned long long number);
 

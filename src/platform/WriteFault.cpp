@@ -25,6 +25,8 @@ volatile std::sig_atomic_t stopAfterCut = 0;
 volatile std::sig_atomic_t noUnnamedFiles = 0;
 volatile std::sig_atomic_t journalSyncFails = 0;
 volatile std::sig_atomic_t journalCloseFails = 0;
+volatile std::sig_atomic_t journalLookFails = 0;
+volatile std::sig_atomic_t readFails = 0;
 
 void notePutBackFaults(const std::optional<WriteFault> &fault) {
   cutFails = fault && fault->cutFails;
@@ -34,6 +36,8 @@ void notePutBackFaults(const std::optional<WriteFault> &fault) {
   noUnnamedFiles = fault && fault->noUnnamedFiles;
   journalSyncFails = fault && fault->journalSyncFails;
   journalCloseFails = fault && fault->journalCloseFails;
+  journalLookFails = fault && fault->journalLookFails;
+  readFails = fault && fault->readFails;
 }
 
 std::optional<WriteFault> &faultInForce() {
@@ -147,6 +151,10 @@ bool readFaultWords(std::string_view words, WriteFault &fault) {
       fault.makingLockFails = true;
     else if (name == "making-unlink-fails")
       fault.makingUnlinkFails = true;
+    else if (name == "journal-look-fails")
+      fault.journalLookFails = true;
+    else if (name == "read-fails")
+      fault.readFails = true;
     else
       return false;
   }
@@ -190,6 +198,10 @@ bool syncFailsForTest(FaultedSync sync) {
 }
 
 bool journalCloseFailsForTest() { return journalCloseFails != 0; }
+
+bool journalLookFailsForTest() { return journalLookFails != 0; }
+
+bool readFailsForTest() { return readFails != 0; }
 
 bool makingLockFailsForTest() { return faultInForce() && faultInForce()->makingLockFails; }
 

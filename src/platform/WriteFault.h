@@ -19,10 +19,13 @@ namespace platform {
 // append can fail: its cut as on an append-only file (cutFails), the sync of
 // the cut, or the sync of the directory of an append's journal, each with EIO.
 // The journal of an append can fail to be synced or closed, each with EROFS,
-// as on a file system that turned read-only after it was made. A file made
-// whole can find no lock for its making name (ENOLCK, as on a file system
-// without locks), and its making name can fail to go as the file gets its
-// own name (EIO). A process
+// as on a file system that turned read-only after it was made. The look at a
+// journal beside a locked file can fail (ENAMETOOLONG, for a name that is not
+// too long), and so can the reads of a locked file's bytes before its append
+// point (EIO): its first bytes, and those that a journal's hash covers. A
+// file made whole can find no lock for its making name (ENOLCK, as on a file
+// system without locks), and its making name can fail to go as the file gets
+// its own name (EIO). A process
 // that recovers a file can stop right after its cut (stopAfterCut).
 // And a process can pause (SIGSTOP to itself, once each) at a point of its
 // append, so that a test can send it a signal just there and let it go on:
@@ -47,6 +50,8 @@ struct WriteFault {
   bool journalCloseFails = false;
   bool makingLockFails = false;
   bool makingUnlinkFails = false;
+  bool journalLookFails = false;
+  bool readFails = false;
 };
 
 // The points where a process can pause for a test.
@@ -77,6 +82,12 @@ enum class FaultedSync { cut, journalDirectory, journal };
 bool syncFailsForTest(FaultedSync sync);
 // Whether closing a journal that was written is to fail (with EROFS).
 bool journalCloseFailsForTest();
+// Whether the look at a journal beside a locked file is to fail (with
+// ENAMETOOLONG).
+bool journalLookFailsForTest();
+// Whether the reads of a locked file's bytes before its append point are to
+// fail (with EIO).
+bool readFailsForTest();
 // Whether the lock of a making name is to fail (with ENOLCK).
 bool makingLockFailsForTest();
 // Removes the making name of a file made whole as the file gets its own
@@ -95,7 +106,8 @@ bool writeFaultHookBuiltIn();
 // "cut-fails", "cut-sync-fails", "directory-sync-fails", "stop-after-cut",
 // "pause-after=<bytes>", "pause-before-write", "pause-after-write",
 // "pause-at-exit", "abort-at-exit", "no-unnamed-files", "journal-sync-fails",
-// "journal-close-fails", "making-lock-fails", "making-unlink-fails".
+// "journal-close-fails", "making-lock-fails", "making-unlink-fails",
+// "journal-look-fails", "read-fails".
 // Nothing when the variable is not set, holds a word of another kind, or the
 // build has no test hooks.
 std::optional<WriteFault> writeFaultFromEnvironment();

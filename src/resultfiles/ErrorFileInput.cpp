@@ -6,6 +6,7 @@
 #include "foundation/TextConversion.h"
 #include "messages/Diagnostic.h"
 #include "messages/SuppressionRecord.h"
+#include "platform/Signals.h"
 #include "resultfiles/ErrorFileExceptions.h"
 #include "resultfiles/ErrorFileFormat1.h"
 #include "resultfiles/ErrorFileFormat2.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -151,8 +151,8 @@ bool &quietReading() {
 void reportUnreadableRecord(const R_ReadingException &error) {
   if (quietReading())
     return;
-  std::cerr << "caught a R_ReadingException in getNextMessage()." << std::endl
-            << "  reason: " << error.what() << std::endl;
+  platform::writeLineToStandardError("caught a R_ReadingException in getNextMessage().");
+  platform::writeLineToStandardError(std::string("  reason: ") + error.what());
 }
 
 } // namespace
@@ -249,7 +249,7 @@ void readErrorFileAll(M_InputTamsel &input, const std::string &path) {
     break;
   default:
     if (!quietReading())
-      std::cerr << "Unknown error file format: id=" << hexText(input.m_version) << std::endl;
+      platform::writeLineToStandardError("Unknown error file format: id=" + hexText(input.m_version));
     throw M_BadErrorFileVersion(input.m_version);
   }
   input.m_reservedWord = readSigned(reader);

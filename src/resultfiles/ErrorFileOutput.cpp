@@ -12,6 +12,7 @@
 #include "messages/TextOutputs.h"
 #include "platform/BinaryFile.h"
 #include "platform/LockedFile.h"
+#include "platform/Signals.h"
 #include "resultfiles/ErrorFileExceptions.h"
 #include "resultfiles/ErrorFileFormat1.h"
 #include "resultfiles/ErrorFileFormat2.h"
@@ -22,7 +23,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +44,7 @@ bool appendsInFormat2(std::uint32_t version) {
 // because another writer added to it (one line).
 void reportOtherWriter(const platform::AppendEnd &end) {
   if (end.otherWriter)
-    std::cerr << platform::otherWriterLine(end) << std::endl;
+    platform::writeLineToStandardError(platform::otherWriterLine(end));
 }
 
 // Says on standard error that a put-back could not remove the journal of the
@@ -53,10 +53,10 @@ void reportOtherWriter(const platform::AppendEnd &end) {
 void reportJournalNotRemoved(const platform::AppendEnd &end) {
   using Kind = M_AppendJournalException::Kind;
   if (end.result == platform::AppendEnd::Result::cannotRemoveJournal && !end.putBack)
-    std::cerr << M_AppendJournalException(end.otherWriter ? Kind::cannotRemove : Kind::cannotRemoveOwn,
-                                          end.path, end.journal, end.error)
-                     .what()
-              << std::endl;
+    platform::writeLineToStandardError(
+        M_AppendJournalException(end.otherWriter ? Kind::cannotRemove : Kind::cannotRemoveOwn, end.path,
+                                 end.journal, end.error)
+            .what());
 }
 
 // A writer that failed has put its file back, or could not: the failure
@@ -125,37 +125,39 @@ void reportRecovery(const std::optional<platform::AppendRecovery> &recovery, con
   const bool removed = recovery->removeError == 0;
   const std::string leftAlone =
       removed ? "the file is left as it is and the journal removed." : "the file is left as it is.";
+  const std::string journalGoes =
+      removed ? "it is removed and the file is left as it is." : "the file is left as it is.";
   switch (recovery->outcome) {
   case Outcome::putBack:
-    std::cerr << "Warning - Error file '" << name
-              << (recovery->wholeAppend()
-                      ? "' holds all that a run which did not finish wrote to it; it is put back from "
-                      : "' was cut short by a run that ended while writing it; it is put back from ")
-              << recovery->found << " to its " << recovery->length << " bytes." << std::endl;
+    platform::writeLineToStandardError(
+        "Warning - Error file '" + name +
+        (recovery->wholeAppend()
+             ? "' holds all that a run which did not finish wrote to it; it is put back from "
+             : "' was cut short by a run that ended while writing it; it is put back from ") +
+        std::to_string(recovery->found) + " to its " + std::to_string(recovery->length) + " bytes.");
     break;
   case Outcome::nothingAppended:
     break;
   case Outcome::leftAlone:
-    std::cerr << "Warning - Error file '" << name << "' is not what its journal '" << recovery->journal
-              << "' covers (" << differenceText(*recovery) << "); " << leftAlone << std::endl;
+    platform::writeLineToStandardError("Warning - Error file '" + name + "' is not what its journal '" +
+                                       recovery->journal + "' covers (" + differenceText(*recovery) + "); " +
+                                       leftAlone);
     break;
   case Outcome::otherNames:
-    std::cerr << "Warning - Error file '" << name << "' has more than one name: its journal '"
-              << recovery->journal
-              << "' is not seen by runs through its other names, whose findings may follow "
-              << "its " << recovery->length << " bytes; " << leftAlone << std::endl;
+    platform::writeLineToStandardError(
+        "Warning - Error file '" + name + "' has more than one name: its journal '" + recovery->journal +
+        "' is not seen by runs through its other names, whose findings may follow "
+        "its " +
+        std::to_string(recovery->length) + " bytes; " + leftAlone);
     break;
   case Outcome::unreadable:
-    std::cerr << "Warning - The journal '" << recovery->journal << "' of error file '" << name
-              << "' cannot be read; "
-              << (removed ? "it is removed and the file is left as it is." : "the file is left as it is.")
-              << std::endl;
+    platform::writeLineToStandardError("Warning - The journal '" + recovery->journal + "' of error file '" +
+                                       name + "' cannot be read; " + journalGoes);
     break;
   case Outcome::untrusted:
-    std::cerr << "Warning - The journal '" << recovery->journal << "' of error file '" << name
-              << "' was not written by a run on that file (" << distrustText(*recovery) << "); "
-              << (removed ? "it is removed and the file is left as it is." : "the file is left as it is.")
-              << std::endl;
+    platform::writeLineToStandardError("Warning - The journal '" + recovery->journal + "' of error file '" +
+                                       name + "' was not written by a run on that file (" +
+                                       distrustText(*recovery) + "); " + journalGoes);
     break;
   case Outcome::cannotCheck:
     throw M_AppendJournalException(Kind::cannotCheck, name, recovery->journal, recovery->error);
@@ -175,8 +177,8 @@ platform::LockedFile::WaitNotice lockWaitNotice(const std::string &name) {
   return [name] {
     static bool told = false;
     if (!std::exchange(told, true))
-      std::cerr << "Waiting for the lock on error file '" << name << "', which another process holds."
-                << std::endl;
+      platform::writeLineToStandardError("Waiting for the lock on error file '" + name +
+                                         "', which another process holds.");
   };
 }
 
@@ -322,10 +324,15 @@ ErrorFilePlan planErrorFile(const std::string &sourceFile, const std::string &ou
 // have made the file, or removed one that it had just made. An empty file has
 // just been made (by this run or by another still waiting for its turn): it is
 // written from its header on, in the format planned. A file too short for its
-// version word is marked so.
+// version word is marked so. Bytes before the append point that cannot be
+// read leave its journal unmade, which the failure names with its reason.
 void planLockedFile(ErrorFilePlan &plan, const platform::LockedFile &file) {
   unsigned char bytes[4] = {};
   const long got = file.readFromStart(bytes, sizeof bytes);
+  const int reason = errno;
+  if (got < 0 && file.journaled())
+    throw M_AppendJournalException(M_AppendJournalException::Kind::cannotWrite, nameForPlatform(plan.path),
+                                   file.journalPath(), reason);
   if (got < 0)
     throw U_UserException("Cannot read file: '" + plan.path + "'.");
   plan.tooShort = got > 0 && got < 4;
@@ -393,8 +400,8 @@ void replay(const std::vector<HeldCall> &calls, M_OutputBase &output) {
 // Leaves the file of a held output as it is: the simple text output takes the
 // output's place and gets what was held back.
 void divertToSimpleOutput(const HeldOutput &taken) {
-  std::cerr << "Warning - Not adding to error file '" << taken.plan.path
-            << "', which cannot be read back; diagnostics go to standard output." << std::endl;
+  platform::writeLineToStandardError("Warning - Not adding to error file '" + taken.plan.path +
+                                     "', which cannot be read back; diagnostics go to standard output.");
   M_openSimpleOutput();
   replay(taken.calls, *M_currentOutput());
 }
@@ -407,10 +414,10 @@ void reportOtherNames(const platform::LockedFile &file, const std::string &name)
   static std::set<std::string> told;
   if (!file.journaled() || !file.hasOtherNames() || !told.insert(name).second)
     return;
-  std::cerr << "Warning - Error file '" << name
-            << "' has more than one name; runs through its other names do not see its journal, so no run "
-               "puts back what a run killed while adding to it leaves."
-            << std::endl;
+  platform::writeLineToStandardError(
+      "Warning - Error file '" + name +
+      "' has more than one name; runs through its other names do not see its "
+      "journal, so no run puts back what a run killed while adding to it leaves.");
 }
 
 // Opens and locks the file of the held output, when that is not done yet.

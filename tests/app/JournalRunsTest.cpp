@@ -41,6 +41,20 @@ using test_support::RunningProgram;
 using test_support::Start;
 using namespace test_support::journal_runs;
 
+// The command of a run that goes under ptrace: LeakSanitizer traces the
+// process at its end, which a traced process cannot be.
+ErrorFileRuns::Command tracedCommand(const ErrorFileRuns &runs, const Start &how = {}) {
+  ErrorFileRuns::Command command = runs.command(how);
+  const auto sanitizer =
+      std::find_if(command.environment.begin(), command.environment.end(),
+                   [](const std::string &entry) { return entry.rfind("ASAN_OPTIONS=", 0) == 0; });
+  if (sanitizer == command.environment.end())
+    command.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+  else
+    *sanitizer += ":detect_leaks=0";
+  return command;
+}
+
 // A run killed while its stretch goes into the file leaves a journal that the
 // next run acts on; when that run is killed right after its cut, the run
 // after it finds nothing appended and stays silent. The kill points are where
@@ -133,7 +147,9 @@ TEST(JournalRunsTest, AKillIsPutRightByTheNextRunEvenWhenThatRunIsKilledToo) {
 // root, that no one else may write, whose text is a whole entry of this
 // release. Any other is removed with a warning, the file left as it is, and
 // the run appends. One that cannot be removed (a directory there) stops every
-// run on the file, which stays as it is.
+// run on the file, which stays as it is; so does one that a run cannot look
+// at (a failure other than "no such file"), which it neither checks nor
+// replaces.
 TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
 #ifndef LYR_TEST_HOOKS
   GTEST_SKIP() << "built without test hooks";
@@ -151,6 +167,7 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
     std::function<void()> leave; // leaves the journal beside the file, which is primary
     std::string err;             // of the first run after it
     bool stops;                  // every run fails and leaves file and journal as they are
+    std::string fault = {};      // of the runs after it
   };
   const Case cases[] = {
       {"its own, from a kill", false, [&] { killAfter(runs, 1); },
@@ -172,6 +189,11 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
        untrustedLine(runs, "users other than its owner may write it", true), false},
       {"a directory", false, [&] { fs::create_directory(runs.journal()); },
        untrustedLine(runs, "it is no regular file", false) + cannotRemoveLine(runs, "Is a directory"), true},
+      {"its own, from a kill after the whole stretch, and cannot be looked at", false,
+       [&] { killAfter(runs, stretch.size()); },
+       "Cannot check error file '" + runs.errorFile() + "' against its journal '" + runs.journal() +
+           "' (File name too long); both are left as they are.\n",
+       true, "journal-look-fails"},
       {"malformed", false, [&] { plant("garbage\n"); }, unreadableJournalLine(runs), false},
       {"of the old release (version 1)", false,
        [&] {
@@ -192,8 +214,9 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
     leaveOutput(runs, primary);
     c.leave();
     const std::string left = readFile(runs.errorFile());
+    const std::string journalLeft = fs::is_regular_file(runs.journal()) ? readFile(runs.journal()) : "";
     for (int attempt = 0; attempt < (c.stops ? 2 : 1); ++attempt) {
-      const ProgramResult result = runs.run();
+      const ProgramResult result = runs.run({false, c.fault});
       EXPECT_EQ(c.stops ? 18 : 0, result.exitCode);
       EXPECT_EQ(c.err, result.err);
       EXPECT_EQ("", result.out);
@@ -201,6 +224,8 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
     if (c.stops) {
       EXPECT_TRUE(readFile(runs.errorFile()) == left) << "the file changed";
       EXPECT_TRUE(fs::exists(runs.journal())) << "the journal went";
+      EXPECT_TRUE((fs::is_regular_file(runs.journal()) ? readFile(runs.journal()) : "") == journalLeft)
+          << "the journal changed";
     } else {
       EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "the run did not append to the file";
       EXPECT_EQ(cleanOutput, runs.outputFiles()) << "the journal stays";
@@ -542,17 +567,8 @@ TEST(JournalRunsTest, AKillAtAnyCallAfterAShortWriteIsPutRightByTheNextRun) {
   const Case cases[] = {{"a full disk", 3 * page, false}, {"a file-size limit", 4 * page + 1000, true}};
   for (const Case &c : cases) {
     ASSERT_LT(c.reached, primary.size() + stretch.size());
-    ErrorFileRuns::Command command =
-        runs.command({false, c.sizeLimit ? "" : "fail-after=" + number(c.reached - primary.size())});
-    // LeakSanitizer traces the process at its end, which a traced process
-    // cannot be.
-    const auto sanitizer =
-        std::find_if(command.environment.begin(), command.environment.end(),
-                     [](const std::string &entry) { return entry.rfind("ASAN_OPTIONS=", 0) == 0; });
-    if (sanitizer == command.environment.end())
-      command.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    else
-      *sanitizer += ":detect_leaks=0";
+    const ErrorFileRuns::Command command =
+        tracedCommand(runs, {false, c.sizeLimit ? "" : "fail-after=" + number(c.reached - primary.size())});
     const auto signalAt = [&](unsigned after, int signal) {
       leaveOutput(runs, primary);
       return test_support::runWithSignalAtCall(command.program, command.words, command.environment,
@@ -590,6 +606,50 @@ TEST(JournalRunsTest, AKillAtAnyCallAfterAShortWriteIsPutRightByTheNextRun) {
       EXPECT_TRUE(asItWas()) << "the file is not as it was";
     }
   }
+}
+
+// A run killed once all of its stretch was in the file leaves its journal;
+// the next run puts the file back and gets a signal that it handles (the run
+// goes under ptrace for it) at a call from its cut on: of the put-back (the
+// cut, its sync, the removal of the journal) or up to the write of its
+// warning. The signal waits until the cut is synced and the killed run's
+// journal is gone, and the warning is written whole: the run ends with 19,
+// the signal's lines on lines of their own (after the whole warning, or
+// without it), the file as it was before the killed run and nothing beside
+// it.
+TEST(JournalRunsTest, ASignalAtThePutBackOfAKilledRunLeavesNoJournalAndTearsNoLine) {
+#ifndef LYR_TEST_HOOKS
+  GTEST_SKIP() << "built without test hooks";
+#endif
+  ErrorFileRuns runs;
+  runs.m_dir.writeFile("out/a.c.err", primary);
+  const std::string stretch = runs.stretchOfOneRun();
+  const std::string file = runs.errorFile();
+  const std::string errorOutput = runs.m_dir / "err.txt";
+  const ErrorFileRuns::Command command = tracedCommand(runs);
+  const std::string caught = caughtLines("SIGTERM");
+  const std::string warned = wholeAppendLine(file, primary.size() + stretch.size(), primary.size()) + caught;
+  unsigned after = 0; // calls from the cut on
+  for (;; ++after) {
+    SCOPED_TRACE("SIGTERM at the call " + number(after) + " from the cut on");
+    leaveOutput(runs, primary);
+    killAfter(runs, stretch.size());
+    ASSERT_TRUE(fs::exists(runs.journal()));
+    const test_support::SignalledRun run = test_support::runWithSignalAtCall(
+        command.program, command.words, command.environment, runs.m_dir.path(), SYS_ftruncate, after, SIGTERM,
+        RLIM_INFINITY, errorOutput);
+    if (!run.traced)
+      GTEST_SKIP() << "a child cannot be traced here";
+    ASSERT_TRUE(run.signalled) << "the run ended before its warning";
+    EXPECT_EQ(19, run.exitCode);
+    const std::string err = readFile(errorOutput);
+    EXPECT_TRUE(err == caught || err == warned) << err;
+    EXPECT_TRUE(readFile(file) == primary) << "the file is not as it was before the killed run";
+    EXPECT_EQ(cleanOutput, runs.outputFiles()) << "a journal is left";
+    if (err != caught)
+      break;
+  }
+  EXPECT_GT(after, 2u) << "the signal did not come at the put-back's calls";
 }
 
 // A run that aborts after its last act (as when its exit goes wrong) has its
@@ -815,9 +875,11 @@ TEST(JournalRunsTest, AFileMadeThroughALinkToAMissingFileIsMadeWhereItLeads) {
 // kill whose sync fails, and a put-back after a failed write whose sync
 // fails. A journal that fails once it is made (it cannot be synced or closed,
 // here with the error of a file system that turned read-only, or its
-// directory cannot be synced) ends the run with 18 before anything is added,
-// and leaves nothing behind. The next run finds the file as the journal
-// recorded it (or as it was), says nothing, and appends.
+// directory cannot be synced), or cannot be made of the bytes before the
+// append point (they cannot be read), ends the run with 18 and its reason
+// before anything is added, and leaves nothing behind. The next run finds
+// the file as the journal recorded it (or as it was), says nothing, and
+// appends.
 TEST(JournalRunsTest, WhatIsNotKnownToBeOnDiskIsLeftForALaterRun) {
 #ifndef LYR_TEST_HOOKS
   GTEST_SKIP() << "built without test hooks";
@@ -856,6 +918,8 @@ TEST(JournalRunsTest, WhatIsNotKnownToBeOnDiskIsLeftForALaterRun) {
        false},
       {"the closing of a journal written under a name", false, "no-unnamed-files,journal-close-fails",
        journalLine("Read-only file system"), false},
+      {"the read of the bytes before the append point", false, "read-fails",
+       journalLine("Input/output error"), false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

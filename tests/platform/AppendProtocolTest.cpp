@@ -341,6 +341,16 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
        .after = head,
        .journalKept = true,
        .later = Outcome::nothingAppended},
+      {.what = "the look at the journal fails (not for want of one)",
+       .found = head + "ta",
+       .fault = {.journalLookFails = true},
+       .inspected = Outcome::cannotCheck,
+       .outcome = Outcome::cannotCheck,
+       .error = ENAMETOOLONG,
+       .fails = true,
+       .after = head + "ta",
+       .journalKept = true,
+       .later = Outcome::putBack},
       {.what = "the file cannot be read",
        .found = head + "ta",
        .writeOnly = true,
@@ -430,7 +440,8 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
       EXPECT_EQ(c.removeError, recovery->removeError);
       EXPECT_EQ(c.fails, recovery->fails());
       EXPECT_EQ(c.found.size(), recovery->found);
-      if (c.journal == Journal::trusted) {
+      // A journal that could not be looked at tells nothing of its entry.
+      if (c.journal == Journal::trusted && !c.fault.journalLookFails) {
         EXPECT_EQ(c.before.size(), recovery->length);
         EXPECT_EQ(c.appended.size(), recovery->appending);
         EXPECT_EQ(c.whole, recovery->wholeAppend());
@@ -541,7 +552,7 @@ TEST_F(AppendProtocolTest, WritesAJournal) {
       dir.writeFile(".f.err.lyrsa-journal", "lyrsa-journal 2\nolder");
     platform::setWriteFault(platform::WriteFault{.noUnnamedFiles = !c.unnamedFiles});
     const OpenFile file(path);
-    EXPECT_EQ(Writing::written, platform::writeAppendJournal(journal, entry, file.fd(), -1));
+    EXPECT_EQ(Writing::written, platform::writeAppendJournal(journal, entry, file.fd(), -1, c.olderJournal));
     EXPECT_EQ(text, test_support::readFile(journal));
     struct stat status {};
     ASSERT_EQ(0, ::lstat(journal.c_str(), &status));
@@ -606,10 +617,13 @@ TEST_F(AppendProtocolTest, TheJournalIsNoMoreOpenThanTheFile) {
 // leaves nothing of it, also one with the errors of a journal that cannot be
 // made (a file system that turned read-only), either way it is written; one
 // that is not known to be on disk (its directory cannot be synced) stays for
-// the guard's put-back, which there is none of here.
+// the guard's put-back, which there is none of here. A journal that stands at
+// its name, and is not this process's own of an earlier append, is never
+// replaced: it stays as it is, and the append does not begin.
 TEST_F(AppendProtocolTest, AJournalThatIsNotWritten) {
   const platform::AppendJournalEntry entry{1, 2, 4, 6, 3, "abcdef", {}, ""};
   const std::string longName(250, 'f');
+  const std::string another = platform::appendJournalText({1, 2, 4, 3, 5, "xyz", {}, ""});
   const struct {
     const char *what;
     std::string file;
@@ -617,6 +631,7 @@ TEST_F(AppendProtocolTest, AJournalThatIsNotWritten) {
     Writing writing;
     int error;
     std::vector<std::string> left;
+    std::string standing = {}; // a journal at its name beforehand
   } cases[] = {
       {"a name too long for the journal", longName, {}, Writing::cannotMake, ENAMETOOLONG, {longName}},
       {"a name too long, no files without a name",
@@ -645,12 +660,28 @@ TEST_F(AppendProtocolTest, AJournalThatIsNotWritten) {
        Writing::failed,
        EIO,
        {".f.err.lyrsa-journal", "f.err"}},
+      {"a journal not its own stands at the name",
+       "f.err",
+       {},
+       Writing::failed,
+       EEXIST,
+       {".f.err.lyrsa-journal", "f.err"},
+       another},
+      {"a journal not its own stands at the name, no files without a name",
+       "f.err",
+       {.noUnnamedFiles = true},
+       Writing::failed,
+       EEXIST,
+       {".f.err.lyrsa-journal", "f.err"},
+       another},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     const test_support::ScratchDirectory dir;
     const std::string path = dir.writeFile(c.file, "file");
     const std::string journal = platform::appendJournalPath(path);
+    if (!c.standing.empty())
+      dir.writeFile(".f.err.lyrsa-journal", c.standing);
     const OpenFile file(path);
     platform::setWriteFault(c.fault);
     errno = 0;
@@ -660,6 +691,9 @@ TEST_F(AppendProtocolTest, AJournalThatIsNotWritten) {
     EXPECT_EQ(c.left, listing(dir.path()));
     if (c.left.size() > 1) {
       EXPECT_TRUE(platform::parseAppendJournal(test_support::readFile(journal))) << "whole where it stays";
+    }
+    if (!c.standing.empty()) {
+      EXPECT_EQ(c.standing, test_support::readFile(journal)) << "the journal that stood there changed";
     }
   }
 }

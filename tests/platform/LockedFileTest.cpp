@@ -569,8 +569,9 @@ TEST_F(LockedFileTest, AppendsWithoutAJournalOnlyWhereNoneCanBeMade) {
 // written: one that cannot be synced or closed (here as on a file system that
 // turned read-only, whose error alone would have let the append go without a
 // journal had it come at the journal's making), or one whose directory cannot
-// be synced, so that it is not known to be on disk. Nothing reaches the file,
-// and no journal is left once the append is put back.
+// be synced, so that it is not known to be on disk; so does one that cannot
+// be made of the bytes before the append point, which cannot be read. Nothing
+// reaches the file, and no journal is left once the append is put back.
 TEST_F(LockedFileTest, AJournalThatFailsOnceMadeStopsTheAppend) {
   const struct {
     const char *what;
@@ -580,6 +581,7 @@ TEST_F(LockedFileTest, AJournalThatFailsOnceMadeStopsTheAppend) {
       {"the journal's sync fails", {.journalSyncFails = true}, EROFS},
       {"closing the journal fails", {.journalCloseFails = true}, EROFS},
       {"the sync of its directory fails", {.directorySyncFails = true}, EIO},
+      {"the bytes before the append point cannot be read", {.readFails = true}, EIO},
   };
   for (const auto &c : cases) {
     for (const bool unnamedFiles : {true, false}) {
@@ -667,8 +669,9 @@ TEST_F(LockedFileTest, AFileOpenedThroughALinkHasItsJournalBesideItself) {
 
 // The opening of a locked file puts back what a process left of an append
 // before anything is read or added; a file that cannot be put back, or whose
-// journal cannot go, does not open, and its journal stays. A journal that no
-// run on the file could have written goes, and the file stays as it is.
+// journal cannot go or cannot be looked at, does not open, and its journal
+// stays. A journal that no run on the file could have written goes, and the
+// file stays as it is.
 TEST_F(LockedFileTest, AnOpeningPutsBackAnUnfinishedAppend) {
   enum class Journal { trusted, directory, groupWritable };
   const struct {
@@ -714,6 +717,14 @@ TEST_F(LockedFileTest, AnOpeningPutsBackAnUnfinishedAppend) {
        Outcome::untrusted,
        "headta",
        false},
+      {"the look at the journal fails",
+       Journal::trusted,
+       {.journalLookFails = true},
+       false,
+       ENAMETOOLONG,
+       Outcome::cannotCheck,
+       "headta",
+       true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -739,7 +750,7 @@ TEST_F(LockedFileTest, AnOpeningPutsBackAnUnfinishedAppend) {
     EXPECT_EQ(c.outcome, file.recovery()->outcome);
     EXPECT_EQ(!c.opens, file.recovery()->fails());
     EXPECT_EQ(6u, file.recovery()->found);
-    if (c.journal == Journal::trusted) {
+    if (c.journal == Journal::trusted && c.outcome != Outcome::cannotCheck) {
       EXPECT_EQ(4u, file.recovery()->length);
     }
     EXPECT_EQ(c.after, test_support::readFile(path));

@@ -18,7 +18,8 @@ std::string describe(const platform::WriteFault &fault) {
          ", pause-after " + std::to_string(fault.bytesBeforePause) + ", pause-before-write " +
          std::to_string(fault.pauseBeforeWrite) + ", pause-after-write " +
          std::to_string(fault.pauseAfterWrite) + ", pause-at-exit " + std::to_string(fault.pauseAtExit) +
-         ", no-unnamed-files " + std::to_string(fault.noUnnamedFiles);
+         ", no-unnamed-files " + std::to_string(fault.noUnnamedFiles) + ", journal-look-fails " +
+         std::to_string(fault.journalLookFails) + ", read-fails " + std::to_string(fault.readFails);
 }
 
 TEST(WriteFaultTest, FromEnvironment) {
@@ -44,6 +45,9 @@ TEST(WriteFaultTest, FromEnvironment) {
       {"pause-after-write", Fault{.pauseAfterWrite = true}},
       {"pause-at-exit", Fault{.pauseAtExit = true}},
       {"no-unnamed-files", Fault{.noUnnamedFiles = true}},
+      {"journal-look-fails", Fault{.journalLookFails = true}},
+      {"read-fails", Fault{.readFails = true}},
+      {"read-fails,journal-look-fails", Fault{.journalLookFails = true, .readFails = true}},
       {"fail-after=1,stop-after=2,close-fails,cut-fails",
        Fault{.bytesBeforeFailure = 1, .closeFails = true, .bytesBeforeStop = 2, .cutFails = true}},
       {"stop-after-cut,directory-sync-fails,cut-sync-fails",

@@ -27,14 +27,16 @@ struct SignalledRun {
 };
 
 // Runs the program (its words after its name) with the environment in the
-// directory, its standard streams on /dev/null and the file-size limit given,
-// and sends it the signal as it enters the call that comes `after` calls
-// after its first call numbered `first` (0: that call itself). A signal that
-// it handles comes once the call has run; SIGKILL ends it before.
+// directory, its standard streams on /dev/null (standard error on the file
+// named, when one is) and the file-size limit given, and sends it the signal
+// as it enters the call that comes `after` calls after its first call
+// numbered `first` (0: that call itself). A signal that it handles comes
+// once the call has run; SIGKILL ends it before.
 inline SignalledRun runWithSignalAtCall(const std::string &program, const std::vector<std::string> &words,
                                         const std::vector<std::string> &environment,
                                         const std::string &directory, long first, unsigned after, int signal,
-                                        rlim_t fileSizeLimit = RLIM_INFINITY) {
+                                        rlim_t fileSizeLimit = RLIM_INFINITY,
+                                        const std::string &standardError = "/dev/null") {
   StartVectors start(program, words, environment);
   SignalledRun run;
   const pid_t pid = ::fork();
@@ -42,8 +44,10 @@ inline SignalledRun runWithSignalAtCall(const std::string &program, const std::v
     return run;
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
-    for (int stream = 0; stream < 3; ++stream)
-      ::dup2(null, stream);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    const int error = ::open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::dup2(error >= 0 ? error : null, STDERR_FILENO);
     struct rlimit limit {};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = fileSizeLimit;
