@@ -19,7 +19,12 @@ std::string describe(const platform::WriteFault &fault) {
          std::to_string(fault.pauseBeforeWrite) + ", pause-after-write " +
          std::to_string(fault.pauseAfterWrite) + ", pause-at-exit " + std::to_string(fault.pauseAtExit) +
          ", no-unnamed-files " + std::to_string(fault.noUnnamedFiles) + ", journal-look-fails " +
-         std::to_string(fault.journalLookFails) + ", read-fails " + std::to_string(fault.readFails);
+         std::to_string(fault.journalLookFails) + ", read-fails " + std::to_string(fault.readFails) +
+         ", abort-at-exit " + std::to_string(fault.abortAtExit) + ", journal-sync-fails " +
+         std::to_string(fault.journalSyncFails) + ", journal-close-fails " +
+         std::to_string(fault.journalCloseFails) + ", making-lock-fails " +
+         std::to_string(fault.makingLockFails) + ", making-unlink-fails " +
+         std::to_string(fault.makingUnlinkFails);
 }
 
 TEST(WriteFaultTest, FromEnvironment) {
@@ -45,6 +50,11 @@ TEST(WriteFaultTest, FromEnvironment) {
       {"pause-after-write", Fault{.pauseAfterWrite = true}},
       {"pause-at-exit", Fault{.pauseAtExit = true}},
       {"no-unnamed-files", Fault{.noUnnamedFiles = true}},
+      {"abort-at-exit", Fault{.abortAtExit = true}},
+      {"journal-sync-fails", Fault{.journalSyncFails = true}},
+      {"journal-close-fails", Fault{.journalCloseFails = true}},
+      {"making-lock-fails", Fault{.makingLockFails = true}},
+      {"making-unlink-fails", Fault{.makingUnlinkFails = true}},
       {"journal-look-fails", Fault{.journalLookFails = true}},
       {"read-fails", Fault{.readFails = true}},
       {"read-fails,journal-look-fails", Fault{.journalLookFails = true, .readFails = true}},
