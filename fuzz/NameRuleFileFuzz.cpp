@@ -29,10 +29,11 @@ std::string readFile(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The rule lines of the file, counted as the loader counts them.
+// The rule lines of the file, counted as the loader counts them: a UTF-8
+// byte-order mark at its start is no part of the first line.
 std::size_t ruleLines(const std::string &text) {
   std::size_t count = 0;
-  for (std::size_t start = 0; start < text.size();) {
+  for (std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos)
       end = text.size();
