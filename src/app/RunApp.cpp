@@ -53,13 +53,11 @@ void writeLine(std::string_view text) {
   platform::writeLineToStandardError(text);
 }
 
-// Writes the line of an unexpected failure, its parts joined where no memory
-// is taken (it may be what ran out), and with contact the lines that send the
-// user where such reports go.
+// Writes the line of an unexpected failure, without taking memory (it may be
+// what ran out), and with contact the lines that send the user where such
+// reports go.
 void writeFailureLine(const char *before, const char *what, const char *after, bool contact) {
-  char line[8192];
-  std::snprintf(line, sizeof line, "%s%s%s", before, what, after);
-  platform::writeLineToStandardError(line);
+  platform::writeLineToStandardError({before, what, after});
   if (contact)
     platform::writeLineToStandardError(
         "Please notify Vennacore <see the README of lyrsa_vokt for where to report problems>\n"

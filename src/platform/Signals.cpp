@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -131,20 +130,24 @@ void writeToStandardError(const char *bytes, std::size_t length) {
 
 void writeToStandardError(const char *text) { writeToStandardError(text, std::strlen(text)); }
 
-void writeLineToStandardError(std::string_view text) {
+void writeLineToStandardError(std::initializer_list<std::string_view> parts) {
   static const char newline = '\n';
-  iovec pieces[] = {{const_cast<char *>(text.data()), text.size()}, {const_cast<char *>(&newline), 1}};
-  std::size_t next = text.empty() ? 1 : 0;
-  while (next < std::size(pieces)) {
-    const ssize_t written =
-        ::writev(STDERR_FILENO, pieces + next, static_cast<int>(std::size(pieces) - next));
+  iovec pieces[kMostLineParts + 1] = {};
+  std::size_t count = 0;
+  for (const std::string_view part : parts)
+    if (!part.empty() && count < kMostLineParts)
+      pieces[count++] = {const_cast<char *>(part.data()), part.size()};
+  pieces[count++] = {const_cast<char *>(&newline), 1};
+  std::size_t next = 0;
+  while (next < count) {
+    const ssize_t written = ::writev(STDERR_FILENO, pieces + next, static_cast<int>(count - next));
     if (written <= 0) {
       if (written < 0 && errno == EINTR)
         continue;
       return;
     }
     auto left = static_cast<std::size_t>(written);
-    while (next < std::size(pieces) && left >= pieces[next].iov_len)
+    while (next < count && left >= pieces[next].iov_len)
       left -= pieces[next++].iov_len;
     if (left > 0) {
       pieces[next].iov_base = static_cast<char *>(pieces[next].iov_base) + left;
@@ -152,6 +155,8 @@ void writeLineToStandardError(std::string_view text) {
     }
   }
 }
+
+void writeLineToStandardError(std::string_view text) { writeLineToStandardError({text}); }
 
 void writeNumberToStandardError(unsigned long long number) {
   char digits[24];

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace platform {
@@ -107,6 +108,10 @@ void writeToStandardError(const char *text);
 // of it after a write cut short), so that no line of a signal's handler can
 // come inside it. Safe inside a signal handler.
 void writeLineToStandardError(std::string_view text);
+// Writes the parts (at most kMostLineParts of them) and a newline the same
+// way, as one line, without taking memory.
+constexpr std::size_t kMostLineParts = 8;
+void writeLineToStandardError(std::initializer_list<std::string_view> parts);
 // Writes the number in decimal the same way.
 void writeNumberToStandardError(unsigned long long number);
 

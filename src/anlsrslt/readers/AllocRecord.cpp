@@ -65,8 +65,10 @@ void handleAllocRecord(const std::string &line) {
     readAllocFields(rest, false, read);
   if (!read.complete && !read.unfit)
     readAllocFields(rest, true, read);
-  if (read.unfit)
+  if (read.unfit) {
+    U_releaseLongScratch(name.str());
     return;
+  }
   const char *object = internString(name.str().c_str());
   U_releaseLongScratch(name.str());
   P_Symbol *symbol = P_findRecordSymbol(object);
