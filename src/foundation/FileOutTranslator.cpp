@@ -40,7 +40,7 @@ std::FILE *QL_FileOutTranslator::open(const std::string &path) {
   m_target = CountedString(path);
   if (needsNoConversion(kind)) {
     m_temp = "";
-    m_file = platform::openTextFile(path, m_append ? "a" : "w");
+    m_file = platform::openTextFile(path, m_append ? "a" : "w", &m_making);
     return m_file;
   }
   const std::string temp = newTempFile();
@@ -105,7 +105,7 @@ void QL_FileOutTranslator::appendFile(const std::string &target, const std::stri
   std::FILE *in = platform::openTextFile(from, "rb");
   if (!in)
     throw QL_TranslateFileOpenException(from);
-  std::FILE *out = platform::openTextFile(target, "a");
+  std::FILE *out = platform::openTextFile(target, "a", &m_making);
   if (!out) {
     std::fclose(in);
     throw QL_TranslateFileOpenException(target);

@@ -7,6 +7,7 @@
 #include "foundation/CountedString.h"
 #include "foundation/EncodingKind.h"
 #include "foundation/TextConversion.h"
+#include "platform/BinaryFile.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +36,9 @@ public:
   void close();
 
   std::FILE *file() const { return m_file; }
+  // Whether an opening of the target (by open, or by the appending of close)
+  // made it, and which file it made.
+  const platform::FileMaking &targetMaking() const { return m_making; }
 
 private:
   // Translates the internal-encoding file from into the file to, in this
@@ -51,4 +55,5 @@ private:
   CountedString m_target;
   CountedString m_temp;
   std::string m_tempDir;
+  platform::FileMaking m_making;
 };

@@ -62,6 +62,9 @@ public:
   ~otranstreambuf() override;
 
   bool isOpen() const { return m_file != nullptr; }
+  // Whether the opening of the file, or of its closing, made it, and which
+  // file it made.
+  const platform::FileMaking &fileMaking() const { return m_translator.targetMaking(); }
   // Finishes the file: flushes it and makes the translation. Raises
   // QL_TranslateException (QL_TranslateFileOpenException naming the file)
   // when a character could not be written or the target cannot be made;

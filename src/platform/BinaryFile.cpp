@@ -3,8 +3,10 @@
 #include "platform/WriteFault.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,21 +30,87 @@ bool isDirectory(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Where the symbolic link at the name leads; nothing when the name is no
+// link.
+std::optional<std::string> linkTarget(const std::string &name) {
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(name.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+    return std::nullopt;
+  const std::string leads(target, static_cast<std::size_t>(length));
+  return leads.front() == '/' ? leads : directoryPart(name) + leads;
+}
+
+// Opens the file at the path with the flags (without O_CREAT), making it
+// when it is missing, and tells whether this opening made it: a missing file
+// is made exclusively, so that a file another process makes meanwhile is
+// found and opened, not taken for one made here. A link to a missing file is
+// followed to where the file is made. -1 with errno on failure.
+int openNotingMaking(const std::string &path, int flags, FileMaking &making) {
+  making = FileMaking();
+  std::string name = path;
+  // As many links as the system follows in one name; a name that keeps
+  // changing between the tries is opened as the system opens it.
+  for (int tries = 0; tries < 40; ++tries) {
+    int fd = ::open(name.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT)
+      return fd;
+    fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      if (const std::optional<FileIdentity> identity = identityOf(fd)) {
+        making.made = true;
+        making.path = name;
+        making.identity = *identity;
+      }
+      return fd;
+    }
+    if (errno != EEXIST)
+      return -1;
+    // Another process made the file meanwhile (it is opened as found), or
+    // the name is a link to a missing file.
+    if (const std::optional<std::string> target = linkTarget(name))
+      name = *target;
+  }
+  return ::open(path.c_str(), flags | O_CREAT, 0666);
+}
+
+// An opening that made its file and then failed: the file goes again, while
+// its name still names it, and nothing counts as made. errno stays.
+void dropMade(FileMaking *making) {
+  if (!making)
+    return;
+  const int reason = errno;
+  if (making->made && namesFile(making->path.c_str(), making->identity))
+    ::unlink(making->path.c_str());
+  *making = FileMaking();
+  errno = reason;
+}
+
 // Opens a file for writing ('w') or appending ('a') as the C runtime does,
 // but without waiting: a FIFO without a reader would block the open itself,
 // and is refused at once (ENXIO). -1 with errno telling why on failure.
-int openForWriting(const std::string &path, char kind) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (kind == 'a' ? O_APPEND : O_TRUNC);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  return fd < 0 ? -1 : waitOnDescriptor(fd);
+int openForWriting(const std::string &path, char kind, FileMaking *making) {
+  const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | (kind == 'a' ? O_APPEND : O_TRUNC);
+  const int fd =
+      making ? openNotingMaking(path, flags, *making) : ::open(path.c_str(), flags | O_CREAT, 0666);
+  if (fd < 0)
+    return -1;
+  const int waiting = waitOnDescriptor(fd);
+  if (waiting < 0)
+    dropMade(making);
+  return waiting;
 }
 
 } // namespace
 
 int openForReading(const std::string &path) {
   errno = 0;
-  // Not waiting: a FIFO without a writer would block the open itself.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Not waiting: a FIFO without a writer would block the open itself. An
+  // open or a look that a signal interrupted is made again.
+  int fd;
+  do
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (errno == 0)
       errno = ENOENT;
@@ -52,7 +120,11 @@ int openForReading(const std::string &path) {
   // file; Linux opens it and fails on the first read. Anything else that is
   // no regular file may block a read or never end.
   struct stat status {};
-  const bool known = ::fstat(fd, &status) == 0;
+  int looked;
+  do
+    looked = ::fstat(fd, &status);
+  while (looked != 0 && errno == EINTR);
+  const bool known = looked == 0;
   if (!known || !S_ISREG(status.st_mode)) {
     const int reason = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
@@ -62,8 +134,10 @@ int openForReading(const std::string &path) {
   return waitOnDescriptor(fd);
 }
 
-std::FILE *openBinaryFile(const std::string &path, const char *mode) {
+std::FILE *openBinaryFile(const std::string &path, const char *mode, FileMaking *making) {
   const int savedErrno = errno;
+  if (making)
+    *making = FileMaking();
   if (!mode || !*mode) {
     errno = EINVAL;
     return nullptr;
@@ -85,14 +159,13 @@ std::FILE *openBinaryFile(const std::string &path, const char *mode) {
   const bool writes = (mode[0] == 'w' || mode[0] == 'a') && !std::strchr(mode, '+');
   std::FILE *file = nullptr;
   if (writes) {
-    const int fd = openForWriting(path, mode[0]);
+    const int fd = openForWriting(path, mode[0], making);
     if (fd < 0)
       return nullptr;
     file = currentWriteFault() ? openStreamWithFault(fd, mode[0], *currentWriteFault()) : ::fdopen(fd, mode);
     if (!file) {
-      const int reason = errno;
-      ::close(fd);
-      errno = reason;
+      closeKeepingErrno(fd);
+      dropMade(making);
       return nullptr;
     }
   } else {

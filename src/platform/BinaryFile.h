@@ -3,6 +3,8 @@
 // the write fault of tests (WriteFault.h).
 #pragma once
 
+#include "platform/SiblingFiles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,13 +19,26 @@ namespace platform {
 // once, never waited on as a FIFO without a writer would be.
 int openForReading(const std::string &path);
 
+// What an opening for writing found at its name: whether the opening itself
+// made the file, and then which file it made and where. A file found there,
+// also one that another process made between a look and the opening, is not
+// made by it. A name that is a symbolic link to a missing file has the file
+// made where the link leads: path is that name.
+struct FileMaking {
+  bool made = false;
+  std::string path;
+  FileIdentity identity;
+};
+
 // Opens a file as a C stream with the mode given ("rb", "wb", "ab", ...; the
 // bytes pass unchanged). Reading modes open what openForReading opens; in
 // the others a directory cannot be opened, and writing or appending never
-// waits: a FIFO without a reader is refused at once (ENXIO). Null when the file cannot be
-// opened (errno tells why); errno is left as it was on success. While a
-// write fault is set, files opened for writing or appending carry it.
-std::FILE *openBinaryFile(const std::string &path, const char *mode);
+// waits: a FIFO without a reader is refused at once (ENXIO). Null when the
+// file cannot be opened (errno tells why); errno is left as it was on
+// success. While a write fault is set, files opened for writing or appending
+// carry it. With making, an opening for writing or appending ("w", "a")
+// tells there whether it made the file (nothing made when it fails).
+std::FILE *openBinaryFile(const std::string &path, const char *mode, FileMaking *making = nullptr);
 
 // The size of the regular file of that name, as the file system has it (bytes
 // still in the buffer of a stream open on it not counted); nothing for a name

@@ -193,7 +193,7 @@ FileReadBuffer::pos_type FileReadBuffer::seekoff(off_type offset, std::ios_base:
   return pos_type(m_read - (egptr() - gptr()));
 }
 
-std::FILE *openTextFile(const std::string &path, const char *mode) {
+std::FILE *openTextFile(const std::string &path, const char *mode, FileMaking *making) {
   const int savedErrno = errno;
   if (!mode || !*mode) {
     errno = EINVAL;
@@ -212,7 +212,7 @@ std::FILE *openTextFile(const std::string &path, const char *mode) {
   for (const char *c = mode; *c; ++c)
     if (*c != 't')
       plain += *c;
-  return openBinaryFile(path, plain.c_str());
+  return openBinaryFile(path, plain.c_str(), making);
 }
 
 InputFile::InputFile(const std::string &path) : std::istream(nullptr), m_file(openForReading(path)) {

@@ -3,6 +3,8 @@
 // this from the one filter here.
 #pragma once
 
+#include "platform/BinaryFile.h"
+
 #include <cstdio>
 #include <istream>
 #include <streambuf>
@@ -61,8 +63,9 @@ private:
 // a read error of the file is the stream's error; other modes open the file
 // as openBinaryFile does ("t" dropped), and lines are written as they are
 // given. Null when the file cannot be opened (errno tells why); errno is left
-// as it was on success.
-std::FILE *openTextFile(const std::string &path, const char *mode);
+// as it was on success. With making, an opening for writing or appending
+// tells there whether it made the file (openBinaryFile).
+std::FILE *openTextFile(const std::string &path, const char *mode, FileMaking *making = nullptr);
 
 // An input stream over a file read as it is (binary).
 class InputFile : public std::istream {

@@ -7,7 +7,6 @@
 #include "foundation/Location.h"
 #include "foundation/TextConversion.h"
 #include "foundation/TranStreambuf.h"
-#include "platform/FileSystem.h"
 #include "platform/MadeFile.h"
 #include "platform/Signals.h"
 #include "resultfiles/Identifier.h"
@@ -96,16 +95,14 @@ void openRecordFile(const std::string &file, const std::string &directory, bool 
     // A fatal signal waits until the file that the opening makes is noted,
     // so that its handler can remove it.
     const platform::HeldSignals held;
-    const bool existed = platform::fileKind(path) != platform::FileKind::none;
     buffer = std::make_unique<otranstreambuf>(path, append);
     if (!buffer->isOpen()) {
       const int error = errno;
       throw M_LYRCannotOpenMetricFile(QL_fromInternal(directory), QL_fromInternal(file), error);
     }
-    if (existed)
-      platform::forgetMadeFile();
-    else
-      platform::noteMadeFile(path);
+    // Only a file that this opening made, not one found, is the run's to
+    // remove.
+    platform::noteMadeFile(buffer->fileMaking());
   }
   MetricStream &stream = metricStream();
   dropStream(stream);
@@ -251,6 +248,15 @@ void M_MetricLYR::close() {
   stream->rdbuf(nullptr);
   if (!written)
     throwWriteFailure();
+  // A file translated into another encoding is made, if missing, only now:
+  // it is noted as made by the opening would be, also when its writing fails.
+  struct NoteMadeAtClose {
+    const otranstreambuf &buffer;
+    ~NoteMadeAtClose() {
+      if (buffer.fileMaking().made)
+        platform::noteMadeFile(buffer.fileMaking());
+    }
+  } noting{*buffer};
   buffer->close();
 }
 

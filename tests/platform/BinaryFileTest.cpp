@@ -111,6 +111,52 @@ TEST_F(BinaryFileTest, OpensForWritingWithoutWaiting) {
   ::close(reader);
 }
 
+// An opening for writing tells whether it made the file, and which file: a
+// missing one is made (where a symbolic link to a missing file leads, the
+// link left as it is); one found, also through a link, is not; a failed
+// opening makes nothing.
+TEST_F(BinaryFileTest, AnOpeningForWritingTellsWhetherItMadeTheFile) {
+  m_dir.writeFile("found", "old");
+  std::filesystem::create_symlink("found", m_dir / "link-to-found");
+  std::filesystem::create_symlink("missing-target", m_dir / "link-to-missing");
+  std::filesystem::create_symlink(m_dir / "absolute-target", m_dir / "absolute-link");
+  const struct {
+    const char *name;
+    const char *mode;
+    bool opens;
+    const char *made; // where the file is made; null: nothing made
+  } cases[] = {
+      {"new", "ab", true, "new"},
+      {"new-written", "w", true, "new-written"},
+      {"found", "ab", true, nullptr},
+      {"found", "wb", true, nullptr},
+      {"link-to-found", "a", true, nullptr},
+      {"link-to-missing", "a", true, "missing-target"},
+      {"absolute-link", "wb", true, "absolute-target"},
+      {"no-such-directory/new", "a", false, nullptr},
+      {".", "a", false, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+    platform::FileMaking making;
+    making.made = true;
+    std::FILE *file = platform::openBinaryFile(m_dir / c.name, c.mode, &making);
+    EXPECT_EQ(c.opens, file != nullptr);
+    EXPECT_EQ(c.made != nullptr, making.made);
+    if (c.made) {
+      EXPECT_EQ(m_dir / c.made, making.path);
+      struct stat status {};
+      ASSERT_EQ(0, ::lstat(making.path.c_str(), &status));
+      EXPECT_TRUE(S_ISREG(status.st_mode));
+      EXPECT_EQ(static_cast<std::uint64_t>(status.st_ino), making.identity.inode);
+      EXPECT_EQ(static_cast<std::uint64_t>(status.st_dev), making.identity.device);
+    }
+    if (file)
+      std::fclose(file);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "link-to-missing")) << "the link stays";
+}
+
 TEST_F(BinaryFileTest, Size) {
   const std::string path = m_dir.writeFile("f.bin", "0123456789");
   EXPECT_EQ(10u, platform::regularFileSize(path));

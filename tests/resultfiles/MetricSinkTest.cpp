@@ -437,33 +437,59 @@ TEST_F(MetricSinkFileTest, LinesGoToTheRecordFileAfterWhatItHeld) {
 
 // The end of a failed run removes the record file that the last opening
 // made, once its stream is closed and while the file is still empty; a file
-// that was there before the opening stays, empty or not.
+// that was there before the opening stays, empty or not, and so does one put
+// in the made file's place while the run went on. Through a symbolic link to
+// a missing file, the file is made where the link leads, and that file goes,
+// never the link.
 TEST_F(MetricSinkFileTest, AFailedRunRemovesOnlyAnEmptyRecordFileThatItMade) {
+  enum class Before { none, empty, records, linkToMissing };
   struct Case {
     const char *what;
-    std::optional<std::string> before; // the record file's bytes; none: no file
+    Before before;
     bool written;
     bool closed;
+    bool replaced; // another empty file takes the name while the run goes
     bool stays;
   };
   const Case cases[] = {
-      {"made and left empty", std::nullopt, false, true, false},
-      {"made and written to", std::nullopt, true, true, true},
-      {"made, its stream still open", std::nullopt, false, false, true},
-      {"there before, empty", "", false, true, true},
-      {"there before, with records", "<MSG> old\n", false, true, true},
+      {"made and left empty", Before::none, false, true, false, false},
+      {"made and written to", Before::none, true, true, false, true},
+      {"made, its stream still open", Before::none, false, false, false, true},
+      {"made, another empty file put in its place", Before::none, false, true, true, true},
+      {"there before, empty", Before::empty, false, true, false, true},
+      {"there before, with records", Before::records, false, true, false, true},
+      {"made where a link leads, left empty", Before::linkToMissing, false, true, false, false},
+      {"made where a link leads, written to", Before::linkToMissing, true, true, false, true},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
     const ScratchDirectory dir;
-    if (c.before)
-      dir.writeFile("a.c.met", *c.before);
+    const std::string target = dir / "elsewhere.met";
+    if (c.before == Before::empty)
+      dir.writeFile("a.c.met");
+    if (c.before == Before::records)
+      dir.writeFile("a.c.met", "<MSG> old\n");
+    if (c.before == Before::linkToMissing)
+      std::filesystem::create_symlink("elsewhere.met", dir / "a.c.met");
     m_sink.openAppend("/src/a.c", dir.path());
+    if (c.before == Before::linkToMissing) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(target)) << "made where the link leads";
+    }
     if (c.written)
       m_sink.writeMessage("new", "line");
+    if (c.replaced) {
+      // Made beside it first: the new file cannot be the old one again.
+      dir.writeFile("other.met");
+      std::filesystem::rename(dir / "other.met", dir / "a.c.met");
+    }
     if (c.closed)
       m_sink.close();
     M_removeMadeRecordFile();
-    EXPECT_EQ(c.stays, std::filesystem::exists(dir / "a.c.met")) << c.what;
+    const std::string made = c.before == Before::linkToMissing ? target : dir / "a.c.met";
+    EXPECT_EQ(c.stays, std::filesystem::exists(made));
+    if (c.before == Before::linkToMissing) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.c.met")) << "the link stays";
+    }
     m_sink.close();
   }
 }
