@@ -132,7 +132,7 @@ int finishRun(int exitCode) {
       writeLine(platform::otherWriterLine(end));
     if (end.result == Result::cannotCut || end.result == Result::cannotSync) {
       writeLine(M_FilePutBackException(end.path, end.length, end.journal, false,
-                                       end.result == Result::cannotSync ? end.error : 0)
+                                       end.result == Result::cannotSync, end.error)
                     .what());
       finalCode = 18;
     } else if (end.result == Result::cannotRemoveJournal) {

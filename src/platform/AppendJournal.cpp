@@ -274,14 +274,9 @@ AppendCheck checkAppended(int fd, const AppendJournalEntry &entry, std::uint64_t
     check.error = errno != 0 ? errno : EIO;
     return check;
   };
-  struct stat status {};
-  if (::fstat(fd, &status) != 0)
-    return failed();
-  if (entry.device != static_cast<std::uint64_t>(status.st_dev) ||
-      entry.inode != static_cast<std::uint64_t>(status.st_ino)) {
-    check.difference = Difference::anotherFile;
-    return check;
-  }
+  // The file's device and inode numbers are no gate: FUSE file systems,
+  // overlayfs and btrfs hand out other ones after a remount (exFAT other
+  // inodes too), so the bytes alone tell whether this is the file covered.
   if (found < entry.length) {
     check.difference = Difference::shorter;
     return check;

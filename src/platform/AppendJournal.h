@@ -1,13 +1,15 @@
 // What the journal of an append holds, and how a file is held against it.
 // Before a process adds bytes at the end of a file, it records in a journal
-// beside the file the file's identity (device and inode), its length, the
-// number of bytes to come, a hash of the bytes just before the append point,
-// the first few KiB of what is appended, whole, and a hash of each following
-// block of 4 KiB, the blocks lying on the file's 4 KiB boundaries (where a
-// killed write stops). A process that finds such a journal left behind can
-// then tell, byte for byte, whether what follows the recorded length is what
-// the dead process began to write: only then is it cut away. The steps of the
-// append and of its recovery are in AppendProtocol.h.
+// beside the file the file's length, the number of bytes to come, a hash of
+// the bytes just before the append point, the first few KiB of what is
+// appended, whole, and a hash of each following block of 4 KiB, the blocks
+// lying on the file's 4 KiB boundaries (where a killed write stops). A
+// process that finds such a journal left behind can then tell, byte for
+// byte, whether what follows the recorded length is what the dead process
+// began to write: only then is it cut away. The journal also names the
+// file's device and inode, for a reader of it; they decide nothing, since a
+// remount can change them. The steps of the append and of its recovery are
+// in AppendProtocol.h.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,7 @@ namespace platform {
 inline constexpr std::uint64_t appendJournalBlockBytes = 4096;
 
 struct AppendJournalEntry {
-  std::uint64_t device = 0;
+  std::uint64_t device = 0; // of the file when the journal was written
   std::uint64_t inode = 0;
   std::uint64_t length = 0;          // of the file before the append
   std::uint64_t appending = 0;       // bytes the append adds

@@ -87,6 +87,17 @@ void putNumber(char *buffer, std::size_t size, std::size_t &at, std::uint64_t nu
   put(buffer, size, at, digits + first);
 }
 
+// " (<the system's text of the errno>)"; nothing for 0. The text comes from
+// the C library's own table: no locale, no heap.
+void putReason(char *buffer, std::size_t size, std::size_t &at, int error) {
+  if (error == 0)
+    return;
+  const char *reason = ::strerrordesc_np(error);
+  put(buffer, size, at, " (");
+  put(buffer, size, at, reason ? reason : "Unknown error");
+  put(buffer, size, at, ")");
+}
+
 // Ends a line of a put-back that failed: the journal that is kept, when there
 // is one, the full stop and the NUL. Returns the line's length.
 std::size_t endWithKeptJournal(char *buffer, std::size_t size, std::size_t at, const char *journal) {
@@ -313,6 +324,19 @@ bool tooLongForAJournal(const std::string &journal) {
          static_cast<std::size_t>(limit > 0 ? limit : NAME_MAX);
 }
 
+// Whether every user whom the journal's permissions let write it, besides
+// its owner, may write the file too: such a journal gives no one a say in the
+// file's cut who could not change the file already. Where every file shows
+// as writable by all (exFAT, FAT, the Windows drives of WSL, many CIFS
+// mounts), a journal does too, and still counts.
+bool writersMayWriteFile(const struct stat &journal, const struct stat &file) {
+  constexpr mode_t others = S_IWGRP | S_IWOTH;
+  if ((journal.st_mode & others) == 0 || (file.st_mode & others) == others)
+    return true;
+  // Only the journal's group: it may write the file as the file's group.
+  return (journal.st_mode & S_IWOTH) == 0 && (file.st_mode & S_IWGRP) != 0 && journal.st_gid == file.st_gid;
+}
+
 JournalLook lookAtJournal(const std::string &journal, const struct stat &file) {
   using Distrust = AppendRecovery::Distrust;
   struct stat status {};
@@ -330,7 +354,7 @@ JournalLook lookAtJournal(const std::string &journal, const struct stat &file) {
     return untrusted(Distrust::notRegular);
   if (status.st_uid != file.st_uid && status.st_uid != ::geteuid() && status.st_uid != 0)
     return untrusted(Distrust::owner, status.st_uid);
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+  if (!writersMayWriteFile(status, file))
     return untrusted(Distrust::writableByOthers);
   const int in = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0)
@@ -756,7 +780,7 @@ bool restoreAppends() {
     if (other.found)
       size = otherWriterText(line, sizeof line - 1, slot.path, length, other.ownFirst);
     else if (result == AppendEnd::Result::cannotCut)
-      size = putBackFailureText(line, sizeof line - 1, slot.path, length, journal);
+      size = putBackFailureText(line, sizeof line - 1, slot.path, length, error, journal);
     else if (result == AppendEnd::Result::cannotSync)
       size = putBackSyncFailureText(line, sizeof line - 1, slot.path, length, error, journal);
     if (size > 0) {
@@ -768,7 +792,7 @@ bool restoreAppends() {
 }
 
 std::size_t putBackFailureText(char *buffer, std::size_t size, const char *path, std::uint64_t length,
-                               const char *journal) {
+                               int error, const char *journal) {
   if (size == 0)
     return 0;
   std::size_t at = 0;
@@ -777,6 +801,7 @@ std::size_t putBackFailureText(char *buffer, std::size_t size, const char *path,
   put(buffer, size, at, "' back to its length of ");
   putNumber(buffer, size, at, length);
   put(buffer, size, at, " bytes");
+  putReason(buffer, size, at, error);
   return endWithKeptJournal(buffer, size, at, journal);
 }
 
@@ -789,11 +814,8 @@ std::size_t putBackSyncFailureText(char *buffer, std::size_t size, const char *p
   put(buffer, size, at, path);
   put(buffer, size, at, "' after putting it back to its length of ");
   putNumber(buffer, size, at, length);
-  put(buffer, size, at, " bytes (");
-  // The text of the error from the C library's own table: no locale, no heap.
-  const char *reason = ::strerrordesc_np(error);
-  put(buffer, size, at, reason ? reason : "Unknown error");
-  put(buffer, size, at, ")");
+  put(buffer, size, at, " bytes");
+  putReason(buffer, size, at, error);
   return endWithKeptJournal(buffer, size, at, journal);
 }
 

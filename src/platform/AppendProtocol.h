@@ -8,8 +8,9 @@
 //    (Leftovers.h). Then a journal beside the file (AppendJournal.h) tells of
 //    an append whose process did not end well (recoverAppend). It counts only
 //    when a run on the file could have written it: a regular file, owned by
-//    the file's owner, this process's user or root, writable by no one else,
-//    with a whole entry whose parts agree. The file is cut back to the
+//    the file's owner, this process's user or root, writable by no one else
+//    who may not write the file as well, with a whole entry whose parts
+//    agree. The bytes alone tell whether the file is the one it covers. The file is cut back to the
 //    recorded length only when every byte after it is shown to be that
 //    append's own, and only when the file has no other name (a run through
 //    another name sees no journal here); the cut is synced before the journal
@@ -202,12 +203,13 @@ std::vector<AppendEnd> finishAppends(bool keep);
 bool restoreAppends();
 
 // The line that says a file cannot be put back, without its newline:
-// "Cannot put file '<path>' back to its length of <length> bytes; its journal
-// '<journal>' is kept, so that a later run puts it back." (without the part
-// about the journal when journal is null). Written into the buffer, cut to
-// its size; safe inside a signal handler. Returns the length written.
+// "Cannot put file '<path>' back to its length of <length> bytes (<reason>);
+// its journal '<journal>' is kept, so that a later run puts it back."
+// (without the reason when error is 0, without the part about the journal
+// when journal is null). Written into the buffer, cut to its size; safe
+// inside a signal handler. Returns the length written.
 std::size_t putBackFailureText(char *buffer, std::size_t size, const char *path, std::uint64_t length,
-                               const char *journal);
+                               int error, const char *journal);
 
 // The line that says the cut of a put-back could not be synced, without its
 // newline: "Cannot sync error file '<path>' after putting it back to its

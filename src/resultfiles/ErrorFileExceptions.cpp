@@ -25,14 +25,14 @@ std::string badFileOpenText(const std::string &fileName, int error) {
 }
 
 std::string putBackText(const std::string &fileName, std::uint64_t length, const std::string &journal,
-                        bool afterWrite, int syncError, int writeError) {
+                        bool afterWrite, bool synced, int error, int writeError) {
   std::string text = afterWrite ? badFileOpenText(fileName, writeError) + "\n" : std::string();
   std::string line(2 * (fileName.size() + journal.size()) + 512, '\0');
   const char *kept = journal.empty() ? nullptr : journal.c_str();
-  line.resize(syncError != 0
-                  ? platform::putBackSyncFailureText(line.data(), line.size(), fileName.c_str(), length,
-                                                     syncError, kept)
-                  : platform::putBackFailureText(line.data(), line.size(), fileName.c_str(), length, kept));
+  line.resize(
+      synced
+          ? platform::putBackSyncFailureText(line.data(), line.size(), fileName.c_str(), length, error, kept)
+          : platform::putBackFailureText(line.data(), line.size(), fileName.c_str(), length, error, kept));
   return text + line;
 }
 
@@ -45,7 +45,7 @@ std::string appendJournalText(M_AppendJournalException::Kind kind, const std::st
     return "Cannot check error file '" + fileName + "' against its journal '" + journal + "'" + reason +
            "; both are left as they are.";
   case Kind::cannotSync:
-    return putBackText(fileName, length, journal, false, error, 0);
+    return putBackText(fileName, length, journal, false, true, error, 0);
   case Kind::cannotRemove:
     return "Cannot remove journal '" + journal + "' of error file '" + fileName + "'" + reason +
            "; the file is left as it is, and no run adds to it while the journal is there.";
@@ -93,15 +93,15 @@ const char *M_BadFileOpenException::what() const noexcept {
 }
 
 M_FilePutBackException::M_FilePutBackException(std::string fileName, std::uint64_t length,
-                                               std::string journal, bool afterWrite, int syncError,
+                                               std::string journal, bool afterWrite, bool synced, int error,
                                                int writeError)
-    : M_ErrorFileException(putBackText(fileName, length, journal, afterWrite, syncError, writeError)),
+    : M_ErrorFileException(putBackText(fileName, length, journal, afterWrite, synced, error, writeError)),
       m_fileName(std::move(fileName)), m_length(length), m_journal(std::move(journal)),
-      m_afterWrite(afterWrite), m_syncError(syncError), m_writeError(writeError) {}
+      m_afterWrite(afterWrite), m_synced(synced), m_error(error), m_writeError(writeError) {}
 
 const char *M_FilePutBackException::what() const noexcept {
   return keptText<M_FilePutBackException>(
-      putBackText(m_fileName, m_length, m_journal, m_afterWrite, m_syncError, m_writeError));
+      putBackText(m_fileName, m_length, m_journal, m_afterWrite, m_synced, m_error, m_writeError));
 }
 
 M_AppendJournalException::M_AppendJournalException(Kind kind, std::string fileName, std::string journal,

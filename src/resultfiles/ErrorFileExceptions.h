@@ -48,20 +48,20 @@ private:
 class M_FilePutBackException : public M_ErrorFileException {
 public:
   // The name as handed to the operating system; journal empty when there is
-  // none; syncError the errno of a cut that was made but could not be synced,
-  // 0 for a cut that could not be made; writeError the errno of the failed
-  // write (0 when there is none to tell).
+  // none; synced: the cut was made but could not be synced (false: it could
+  // not be made); error the errno of the cut or of its sync; writeError the
+  // errno of the failed write (0 when there is none to tell).
   M_FilePutBackException(std::string fileName, std::uint64_t length, std::string journal, bool afterWrite,
-                         int syncError = 0, int writeError = 0);
+                         bool synced, int error, int writeError = 0);
   M_FilePutBackException(const M_FilePutBackException &) = default;
   ~M_FilePutBackException() override = default;
   // After a failed write the line of M_BadFileOpenException and a newline;
-  // then "Cannot put file '<name>' back to its length of <length> bytes; its
-  // journal '<journal>' is kept, so that a later run puts it back." (see
-  // platform::putBackFailureText), or, for a cut that could not be synced,
-  // "Cannot sync error file '<name>' after putting it back to its length of
-  // <length> bytes (<reason>); its journal '<journal>' is kept, so that a
-  // later run puts it back." (platform::putBackSyncFailureText).
+  // then "Cannot put file '<name>' back to its length of <length> bytes
+  // (<reason>); its journal '<journal>' is kept, so that a later run puts it
+  // back." (see platform::putBackFailureText), or, for a cut that could not
+  // be synced, "Cannot sync error file '<name>' after putting it back to its
+  // length of <length> bytes (<reason>); its journal '<journal>' is kept, so
+  // that a later run puts it back." (platform::putBackSyncFailureText).
   const char *what() const noexcept override;
   const std::string &fileName() const { return m_fileName; }
 
@@ -70,7 +70,8 @@ private:
   std::uint64_t m_length;
   std::string m_journal;
   bool m_afterWrite;
-  int m_syncError;
+  bool m_synced;
+  int m_error;
   int m_writeError;
 };
 

@@ -169,12 +169,29 @@ U_RefPtr<M_InputTamsel> M_InputTamsel::open(const std::string &sourceFile) {
 U_RefPtr<M_InputTamsel> M_InputTamsel::openPath(const std::string &path) { return openWith(path, path); }
 
 U_RefPtr<M_InputTamsel> M_InputTamsel::openWith(const std::string &sourceFile, const std::string &path) {
+  int error = 0;
+  return openWith(sourceFile, path, error);
+}
+
+U_RefPtr<M_InputTamsel> M_InputTamsel::openWith(const std::string &sourceFile, const std::string &path,
+                                                int &error) {
+  error = 0;
   U_RefPtr<M_InputTamsel> input(new M_InputTamsel);
   try {
     input->setSourceFile(sourceFile);
     readErrorFileAll(*input, path);
+  } catch (const M_BadFileOpenException &failure) {
+    // The file could not be opened, or its first bytes not read.
+    error = failure.error() != 0 ? failure.error() : EIO;
+    return U_RefPtr<M_InputTamsel>();
+  } catch (const R_ReadingException &failure) {
+    // ENODATA: the file ends within a record; EBADMSG: bytes that no writer
+    // wrote. Any other reason is the system's.
+    if (failure.errorNumber() != ENODATA && failure.errorNumber() != EBADMSG)
+      error = failure.errorNumber();
+    return U_RefPtr<M_InputTamsel>();
   } catch (...) {
-    // Whatever ends the reading, the file counts as unreadable.
+    // Whatever else ends the reading, the file counts as unreadable.
     return U_RefPtr<M_InputTamsel>();
   }
   return input;
@@ -200,15 +217,15 @@ U_RefPtr<M_InputTamsel> M_InputTamsel::readPath(const std::string &path) {
   return input;
 }
 
-bool M_errorFileReadsBack(const std::string &path) {
+bool M_errorFileReadsBack(const std::string &path, int &error) {
   const QuietReading quiet;
-  return M_InputTamsel::openPath(path).isSet();
+  return M_InputTamsel::openWith(path, path, error).isSet();
 }
 
 U_RefPtr<M_InputTamsel> M_openErrorFileQuietly(const std::string &sourceFile,
-                                               const std::string &outputDirectory) {
+                                               const std::string &outputDirectory, int &error) {
   const QuietReading quiet;
-  return M_InputTamsel::open(sourceFile, outputDirectory);
+  return M_InputTamsel::openWith(sourceFile, errorFilePath(outputDirectory, sourceFile), error);
 }
 
 M_InputTamsel::~M_InputTamsel() {

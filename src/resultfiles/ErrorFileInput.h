@@ -51,6 +51,10 @@ public:
   // The error file at the path; format-1 messages are in the source file until
   // a record names another file.
   static U_RefPtr<M_InputTamsel> openWith(const std::string &sourceFile, const std::string &path);
+  // As openWith; when the reading fails, error tells why as an errno where
+  // the system gave no bytes (a failed open, look or read), and is 0 where
+  // the bytes are what cannot be read.
+  static U_RefPtr<M_InputTamsel> openWith(const std::string &sourceFile, const std::string &path, int &error);
   // As openPath, with nothing on standard error, for a caller that says
   // itself why a file cannot be read: what ends the reading is thrown (the
   // M_ErrorFileException family and R_ReadingException).
@@ -109,9 +113,12 @@ void readErrorFileAll(M_InputTamsel &input, const std::string &path);
 void readErrorFileRecord(M_InputTamsel &input);
 
 // Whether the error file at the path (in the internal encoding) reads back
-// whole, as the open operations read it; nothing goes to standard error.
-bool M_errorFileReadsBack(const std::string &path);
+// whole, as the open operations read it; nothing goes to standard error. When
+// it does not, error is the errno of a system that gave no bytes, or 0 for
+// bytes that cannot be read (openWith).
+bool M_errorFileReadsBack(const std::string &path, int &error);
 // As M_InputTamsel::open, with nothing on standard error: for a caller that
-// says itself what becomes of a file that cannot be read.
+// says itself what becomes of a file that cannot be read (error as for
+// M_errorFileReadsBack).
 U_RefPtr<M_InputTamsel> M_openErrorFileQuietly(const std::string &sourceFile,
-                                               const std::string &outputDirectory);
+                                               const std::string &outputDirectory, int &error);

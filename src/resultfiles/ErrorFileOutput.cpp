@@ -69,7 +69,7 @@ void reportJournalNotRemoved(const platform::AppendEnd &end) {
   reportJournalNotRemoved(end);
   if (writer.putBackFailed())
     throw M_FilePutBackException(writer.fileName(), end.length, end.journal, true,
-                                 end.result == platform::AppendEnd::Result::cannotSync ? end.error : 0,
+                                 end.result == platform::AppendEnd::Result::cannotSync, end.error,
                                  writer.error());
   if (!writer.failedJournal().empty())
     throw M_AppendJournalException(writer.journalNotRemoved() ? Kind::cannotRemoveOwn : Kind::cannotWrite,
@@ -162,7 +162,7 @@ void reportRecovery(const std::optional<platform::AppendRecovery> &recovery, con
   case Outcome::cannotCheck:
     throw M_AppendJournalException(Kind::cannotCheck, name, recovery->journal, recovery->error);
   case Outcome::cannotPutBack:
-    throw M_FilePutBackException(name, recovery->length, recovery->journal, false);
+    throw M_FilePutBackException(name, recovery->length, recovery->journal, false, false, recovery->error);
   case Outcome::cannotSync:
     throw M_AppendJournalException(Kind::cannotSync, name, recovery->journal, recovery->error,
                                    recovery->length);
@@ -307,7 +307,12 @@ ErrorFilePlan planErrorFile(const std::string &sourceFile, const std::string &ou
     return plan;
   }
   unsigned char bytes[4] = {};
-  const std::size_t got = std::fread(bytes, 1, sizeof bytes, probe);
+  std::size_t got = std::fread(bytes, 1, sizeof bytes, probe);
+  // A read that a signal interrupted is made again.
+  while (got < sizeof bytes && std::ferror(probe) && errno == EINTR) {
+    std::clearerr(probe);
+    got += std::fread(bytes + got, 1, sizeof bytes - got, probe);
+  }
   const bool readFailed = std::ferror(probe) != 0;
   std::fclose(probe);
   // A file that opens but cannot be read is no short file.
@@ -513,9 +518,14 @@ void release(M_OutputBase &output, bool closing, bool readWhole) {
     lockHeldFile(taken, Opening::create);
   }
   planLockedFile(taken.plan, taken.file);
+  int readError = 0;
   if (taken.plan.tooShort ||
-      (taken.plan.append && !readWholeUnderLock && !M_errorFileReadsBack(taken.plan.path))) {
+      (taken.plan.append && !readWholeUnderLock && !M_errorFileReadsBack(taken.plan.path, readError))) {
     taken.file.close();
+    // A file that the system did not give: the run has not seen it, and
+    // adds nothing to it, as to a file that cannot be written.
+    if (readError != 0)
+      throw M_BadFileOpenException(nameForPlatform(taken.plan.path), readError);
     divertToSimpleOutput(taken);
     return;
   }
@@ -666,7 +676,7 @@ void M_releaseErrorFileOutput(const std::string &errorFilePath, bool readWhole) 
     release(*M_currentOutput(), false, readWhole);
 }
 
-void M_refuseErrorFileOutput(const std::string &errorFilePath) {
+void M_refuseErrorFileOutput(const std::string &errorFilePath, int readError) {
   if (!holdsBackFor(errorFilePath))
     return;
   bool exists = false;
@@ -683,6 +693,8 @@ void M_refuseErrorFileOutput(const std::string &errorFilePath) {
   HeldOutput taken = std::move(*heldOutput());
   heldOutput().reset();
   taken.file.close();
+  if (readError != 0)
+    throw M_BadFileOpenException(nameForPlatform(taken.plan.path), readError);
   divertToSimpleOutput(taken);
 }
 

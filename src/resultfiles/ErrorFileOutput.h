@@ -97,10 +97,12 @@ void M_releaseErrorFileOutput(const std::string &errorFilePath, bool readWhole =
 // The error file at the path could not be read back. An output holding back to
 // append to that file leaves it as it is: it gives its place to the simple
 // text output, which gets what was held back and all that follows, and a
-// warning on standard error names the file. An output holding back for a file
-// that is missing is released as above. Nothing for another file or when no
-// output holds back.
-void M_refuseErrorFileOutput(const std::string &errorFilePath);
+// warning on standard error names the file. Where the system gave no bytes
+// of it (readError, an errno), the run has not seen the file: the output
+// ends, and M_BadFileOpenException with that reason says that nothing is
+// added to it. An output holding back for a file that is missing is released
+// as above. Nothing for another file or when no output holds back.
+void M_refuseErrorFileOutput(const std::string &errorFilePath, int readError = 0);
 // Whether the output installed holds back until the run has read its file
 // back.
 bool M_errorFileOutputHolds();

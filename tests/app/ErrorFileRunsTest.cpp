@@ -9,6 +9,7 @@
 // that the program takes from its environment in a build with the test hooks;
 // without them, those tests skip.
 #include "support/ErrorFileRuns.h"
+#include "support/ErrorAtSystemCall.h"
 #include "support/FatalSignalNames.h"
 #include "support/FileLocks.h"
 #include "support/ProgramRun.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +166,67 @@ TEST_F(ErrorFileRunsTest, AFileThatMayNotBeWrittenIsNamedWithTheReason) {
     GTEST_SKIP() << "not run here: " << notRun.front();
 }
 
+// A read-back of the file that the system fails (an error at its opening,
+// at the look at it or at one of its reads) tells nothing of the file's bytes:
+// the run has not seen the file and adds nothing to it, as to a file that
+// cannot be written (exit code 18, the reason named), so that running again
+// adds each finding once. Each call of those kinds after the run takes the
+// file's lock fails in turn: whichever fails, the run ends well with its
+// stretch appended or fails and leaves the file as it was, and never sends
+// the findings to standard output. A call that a signal interrupted (EINTR) is
+// made again: every such run ends as a run without it.
+TEST_F(ErrorFileRunsTest, AReadBackThatTheSystemFailsAddsNothing) {
+  m_dir.writeFile("out/a.c.err", primary);
+  const std::string stretch = stretchOfOneRun();
+  const std::string out = m_dir / "run.out", err = m_dir / "run.err";
+  const std::string cannotWrite = "Cannot write error file '" + errorFile() + "' (Input/output error).\n";
+  const struct Case {
+    const char *what;
+    long call;
+    int error;
+    bool failsTheReadBack;  // one of the calls is of the read-back
+    bool readFirst = false; // the run reads the file first (always_read_errors)
+  } cases[] = {
+      {"an open fails", SYS_openat, EIO, true},
+      {"a look fails", SYS_newfstatat, EIO, true},
+      {"a read fails", SYS_read, EIO, true},
+      {"a read fails, the file read first", SYS_read, EIO, true, true},
+      {"a read is interrupted", SYS_read, EINTR, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Command command =
+        tracedCommand({.debugWords = c.readFirst ? std::vector<std::string>{"always_read_errors"}
+                                                 : std::vector<std::string>{}});
+    bool readBackFailed = false;
+    for (unsigned after = 0;; ++after) {
+      SCOPED_TRACE("call " + std::to_string(after) + " after the lock");
+      m_dir.writeFile("out/a.c.err", primary);
+      const test_support::FailedCallRun run =
+          test_support::runWithFailedCall(command.program, command.words, command.environment, m_dir.path(),
+                                          SYS_flock, c.call, after, c.error, out, err);
+      if (!run.traced)
+        GTEST_SKIP() << "cannot trace a child process here";
+      if (!run.failed)
+        break;
+      const std::string told = readFile(err);
+      EXPECT_EQ("", readFile(out)) << "findings on standard output";
+      EXPECT_EQ(std::string::npos, told.find("cannot be read back")) << told;
+      if (c.error == EINTR || run.exitCode == 0) {
+        EXPECT_EQ(0, run.exitCode) << told;
+        EXPECT_EQ("", told);
+        EXPECT_TRUE(readFile(errorFile()) == primary + stretch) << "the stretch is not appended once";
+      } else {
+        EXPECT_NE(-1, run.exitCode) << "ended by signal " << run.termSignal;
+        EXPECT_TRUE(readFile(errorFile()) == primary) << "a failing run changed the file: " << told;
+        readBackFailed = readBackFailed || (run.exitCode == 18 && told == cannotWrite);
+      }
+      EXPECT_EQ((std::set<std::string>{"a.c.err", "a.c.met"}), outputFiles()) << told;
+    }
+    EXPECT_EQ(c.failsTheReadBack, readBackFailed) << "no run failed as one whose read-back fails";
+  }
+}
+
 // A run killed while its stretch goes into the file (SIGKILL, as from the
 // out-of-memory killer) leaves the file cut, with a journal beside it that
 // says how long the file was. The next run to take the lock puts the file back
@@ -273,7 +336,8 @@ TEST_F(ErrorFileRunsTest, AFailedPutBackKeepsTheJournalForALaterRun) {
   m_dir.writeFile("out/a.c.err", primary);
   const std::string stretch = stretchOfOneRun();
   const std::string cannotPutBack = "Cannot put file '" + errorFile() + "' back to its length of " +
-                                    std::to_string(primary.size()) + " bytes; its journal '" + journal() +
+                                    std::to_string(primary.size()) +
+                                    " bytes (Operation not permitted); its journal '" + journal() +
                                     "' is kept, so that a later run puts it back.\n";
   // A write fails where the disk is full, on a block boundary or inside a
   // block: the journal then covers just what reached the file, so that every

@@ -239,8 +239,9 @@ TEST(FatalSignalsDeathTest, AFileThatCannotBeCutBackIsNamed) {
         std::raise(SIGTERM);
       },
       testing::ExitedWithCode(19),
-      "^" + literally("Cannot put file '" + path + "' back to its length of 7 bytes; its journal '" +
-                      journal + "' is kept, so that a later run puts it back.\nCaught signal: (SIGTERM)\n"));
+      "^" + literally("Cannot put file '" + path +
+                      "' back to its length of 7 bytes (Operation not permitted); its journal '" + journal +
+                      "' is kept, so that a later run puts it back.\nCaught signal: (SIGTERM)\n"));
   EXPECT_EQ(std::string("primary\x0d\x00\x00\x00"
                         "half a record",
                         24),

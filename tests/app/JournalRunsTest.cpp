@@ -41,20 +41,6 @@ using test_support::RunningProgram;
 using test_support::Start;
 using namespace test_support::journal_runs;
 
-// The command of a run that goes under ptrace: LeakSanitizer traces the
-// process at its end, which a traced process cannot be.
-ErrorFileRuns::Command tracedCommand(const ErrorFileRuns &runs, const Start &how = {}) {
-  ErrorFileRuns::Command command = runs.command(how);
-  const auto sanitizer =
-      std::find_if(command.environment.begin(), command.environment.end(),
-                   [](const std::string &entry) { return entry.rfind("ASAN_OPTIONS=", 0) == 0; });
-  if (sanitizer == command.environment.end())
-    command.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-  else
-    *sanitizer += ":detect_leaks=0";
-  return command;
-}
-
 // A run killed while its stretch goes into the file leaves a journal that the
 // next run acts on; when that run is killed right after its cut, the run
 // after it finds nothing appended and stays silent. The kill points are where
@@ -568,7 +554,7 @@ TEST(JournalRunsTest, AKillAtAnyCallAfterAShortWriteIsPutRightByTheNextRun) {
   for (const Case &c : cases) {
     ASSERT_LT(c.reached, primary.size() + stretch.size());
     const ErrorFileRuns::Command command =
-        tracedCommand(runs, {false, c.sizeLimit ? "" : "fail-after=" + number(c.reached - primary.size())});
+        runs.tracedCommand({false, c.sizeLimit ? "" : "fail-after=" + number(c.reached - primary.size())});
     const auto signalAt = [&](unsigned after, int signal) {
       leaveOutput(runs, primary);
       return test_support::runWithSignalAtCall(command.program, command.words, command.environment,
@@ -626,7 +612,7 @@ TEST(JournalRunsTest, ASignalAtThePutBackOfAKilledRunLeavesNoJournalAndTearsNoLi
   const std::string stretch = runs.stretchOfOneRun();
   const std::string file = runs.errorFile();
   const std::string errorOutput = runs.m_dir / "err.txt";
-  const ErrorFileRuns::Command command = tracedCommand(runs);
+  const ErrorFileRuns::Command command = runs.tracedCommand();
   const std::string caught = caughtLines("SIGTERM");
   const std::string warned = wholeAppendLine(file, primary.size() + stretch.size(), primary.size()) + caught;
   unsigned after = 0; // calls from the cut on

@@ -159,7 +159,8 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     groupWritable,
     allWritable,
     garbage,
-    version1
+    version1,
+    otherNumbers // the file's device and inode as a remount may change them
   };
   // A second name of the file: none, one in another directory, or the
   // making name that a maker which died after naming the file left.
@@ -173,6 +174,7 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     SecondName secondName = SecondName::none;
     platform::WriteFault fault{};
     bool writeOnly = false; // the descriptor cannot read
+    mode_t fileMode = 0644;
     std::optional<Outcome> inspected{};
     std::optional<Outcome> outcome{};
     Difference difference = Difference::none;
@@ -309,6 +311,41 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
        .outcome = Outcome::untrusted,
        .distrust = Distrust::writableByOthers,
        .after = head + "ta"},
+      {.what = "a journal all may write, beside a file all may write",
+       .found = head + "ta",
+       .journal = Journal::allWritable,
+       .fileMode = 0666,
+       .inspected = Outcome::putBack,
+       .outcome = Outcome::putBack,
+       .after = head},
+      {.what = "a journal its group may write, beside a file its group may write",
+       .found = head + "ta",
+       .journal = Journal::groupWritable,
+       .fileMode = 0664,
+       .inspected = Outcome::putBack,
+       .outcome = Outcome::putBack,
+       .after = head},
+      {.what = "a journal all may write, beside a file only its group may write",
+       .found = head + "ta",
+       .journal = Journal::allWritable,
+       .fileMode = 0664,
+       .inspected = Outcome::untrusted,
+       .outcome = Outcome::untrusted,
+       .distrust = Distrust::writableByOthers,
+       .after = head + "ta"},
+      {.what = "a journal of the file under other numbers, its bytes all the append's",
+       .found = head + "ta",
+       .journal = Journal::otherNumbers,
+       .inspected = Outcome::putBack,
+       .outcome = Outcome::putBack,
+       .after = head},
+      {.what = "a journal of the file under other numbers, other bytes before the append point",
+       .found = "HEAD" + head.substr(4) + "ta",
+       .journal = Journal::otherNumbers,
+       .inspected = Outcome::leftAlone,
+       .outcome = Outcome::leftAlone,
+       .difference = Difference::anotherFile,
+       .after = "HEAD" + head.substr(4) + "ta"},
       {.what = "no whole entry",
        .found = head + "ta",
        .journal = Journal::garbage,
@@ -392,6 +429,16 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     case Journal::garbage:
       dir.writeFile(".f.err.lyrsa-journal", "lyrsa-journal 2\ndevice 1\n");
       break;
+    case Journal::otherNumbers: {
+      std::string text = test_support::readFile(journal);
+      const std::size_t device = text.find("device ") + 7;
+      text.insert(device, "1");
+      const std::size_t inode = text.find("inode ") + 6;
+      text.insert(inode, "1");
+      ASSERT_TRUE(platform::parseAppendJournal(text));
+      dir.writeFile(".f.err.lyrsa-journal", text);
+      break;
+    }
     case Journal::version1: {
       struct stat status {};
       ASSERT_EQ(0, ::stat(path.c_str(), &status));
@@ -402,6 +449,7 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     }
     }
     dir.writeFile("f.err", c.found);
+    ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
     dir.writeFile(".f.err.lyrsa-journal.new", "lyrsa-journal 2\ndev");
     if (c.secondName == SecondName::elsewhere) {
       dir.makeDirectory("other");
@@ -774,17 +822,16 @@ TEST(AppendProtocolTextTest, PutBackTexts) {
     std::string text;
   } cases[] = {
       {[](char *buffer, std::size_t size) {
-         return platform::putBackFailureText(buffer, size, "/d/f.err", 1234, "/d/.f.err.lyrsa-journal");
+         return platform::putBackFailureText(buffer, size, "/d/f.err", 1234, EIO, "/d/.f.err.lyrsa-journal");
        },
-       "Cannot put file '/d/f.err' back to its length of 1234 bytes; its journal '/d/.f.err.lyrsa-journal' "
-       "is "
-       "kept, so that a later run puts it back."},
+       "Cannot put file '/d/f.err' back to its length of 1234 bytes (Input/output error); its journal "
+       "'/d/.f.err.lyrsa-journal' is kept, so that a later run puts it back."},
       {[](char *buffer, std::size_t size) {
-         return platform::putBackFailureText(buffer, size, "/d/f.err", 0, nullptr);
+         return platform::putBackFailureText(buffer, size, "/d/f.err", 0, EPERM, nullptr);
        },
-       "Cannot put file '/d/f.err' back to its length of 0 bytes."},
+       "Cannot put file '/d/f.err' back to its length of 0 bytes (Operation not permitted)."},
       {[](char *buffer, std::size_t size) {
-         return platform::putBackFailureText(buffer, size, "/d/f.err", UINT64_MAX, nullptr);
+         return platform::putBackFailureText(buffer, size, "/d/f.err", UINT64_MAX, 0, nullptr);
        },
        "Cannot put file '/d/f.err' back to its length of 18446744073709551615 bytes."},
       {[](char *buffer, std::size_t size) {

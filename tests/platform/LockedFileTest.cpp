@@ -1171,7 +1171,7 @@ TEST(LockedFileDeathTest, RestoreAppendsPutsBackGuardedFiles) {
       told.replace(at, 1, path);
     if (c.told)
       told =
-          "Cannot put file '" + path + "' back to its length of 3 bytes" +
+          "Cannot put file '" + path + "' back to its length of 3 bytes (Operation not permitted)" +
           (c.journalTold ? "; its journal '" + journal + "' is kept, so that a later run puts it back" : "") +
           ".\n";
     EXPECT_EXIT(

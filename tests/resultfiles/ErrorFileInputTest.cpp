@@ -284,11 +284,18 @@ TEST_F(ErrorFileInputTest, VersionWords) {
   EXPECT_EQ("", m_stderr);
 }
 
+// A file that the system does not give is told apart from one whose bytes
+// cannot be read: the reason is its errno.
 TEST_F(ErrorFileInputTest, FilesThatCannotBeOpened) {
   testing::internal::CaptureStderr();
+  int error = 0;
   EXPECT_FALSE(M_InputTamsel::open("src/a.c", m_dir.path()).isSet()) << "missing";
+  EXPECT_FALSE(M_errorFileReadsBack(errorFile(), error)) << "missing";
+  EXPECT_EQ(ENOENT, error) << "missing";
   std::filesystem::create_directory(errorFile());
   EXPECT_FALSE(M_InputTamsel::open("src/a.c", m_dir.path()).isSet()) << "a directory";
+  EXPECT_FALSE(M_openErrorFileQuietly("src/a.c", m_dir.path(), error).isSet()) << "a directory";
+  EXPECT_EQ(EISDIR, error) << "a directory";
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
@@ -761,6 +768,9 @@ TEST_F(ErrorFileInputTest, RefusedFiles) {
     ByteBuilder bytes;
     c.bytes(bytes);
     EXPECT_FALSE(read(bytes).isSet()) << c.what;
+    int error = -1;
+    EXPECT_FALSE(M_errorFileReadsBack(errorFile(), error)) << c.what;
+    EXPECT_EQ(0, error) << c.what << ": its bytes fail, not the system";
     if (c.unreadableRecordLines)
       EXPECT_EQ(0u, m_stderr.find(unreadableRecord)) << c.what << ": " << m_stderr;
     else
@@ -791,6 +801,9 @@ TEST_F(ErrorFileInputTest, FilesCutShort) {
       const auto end = ends.find(size);
       if (end == ends.end()) {
         EXPECT_FALSE(input.isSet()) << kind << " " << size;
+        int error = -1;
+        EXPECT_FALSE(M_errorFileReadsBack(errorFile(), error)) << kind << " " << size;
+        EXPECT_EQ(0, error) << kind << " " << size << ": its bytes fail, not the system";
         EXPECT_EQ(0u, m_stderr.find(unreadableRecord)) << kind << " " << size << ": " << m_stderr;
       } else {
         ASSERT_TRUE(input.isSet()) << kind << " " << size << ": " << m_stderr;

@@ -141,6 +141,20 @@ public:
     return {program, words, environmentWith(environment)};
   }
 
+  // The command of a run that goes under ptrace: LeakSanitizer traces the
+  // process at its end, which a traced process cannot be.
+  Command tracedCommand(const Start &how = {}) const {
+    Command traced = command(how);
+    const auto sanitizer =
+        std::find_if(traced.environment.begin(), traced.environment.end(),
+                     [](const std::string &entry) { return entry.rfind("ASAN_OPTIONS=", 0) == 0; });
+    if (sanitizer == traced.environment.end())
+      traced.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    else
+      *sanitizer += ":detect_leaks=0";
+    return traced;
+  }
+
   // A run of the program on the analysed file.
   std::unique_ptr<RunningProgram> start(const Start &how = {}) const {
     const Command run = command(how);

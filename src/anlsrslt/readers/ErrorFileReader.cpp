@@ -269,12 +269,13 @@ int readErrorFile(const QL_Filename &outputDirectory, const QL_Filename &file) {
   M_lockErrorFileOutput(path);
   // A file that the run means to add to, and cannot read, gets the one
   // warning of the output that leaves it alone.
+  int readError = 0;
   const U_RefPtr<M_InputTamsel> input = M_errorFileOutputHoldsFor(path)
-                                            ? M_openErrorFileQuietly(source, directory)
+                                            ? M_openErrorFileQuietly(source, directory, readError)
                                             : M_InputTamsel::open(source, directory);
   if (!input.isSet()) {
     // Nothing is added to a file that cannot be read back.
-    M_refuseErrorFileOutput(path);
+    M_refuseErrorFileOutput(path, readError);
     throw P_FileOpenException(QL_Filename::fromPath(path));
   }
   M_releaseErrorFileOutput(path, true);
