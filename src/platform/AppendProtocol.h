@@ -10,12 +10,12 @@
 //    when a run on the file could have written it: a regular file, owned by
 //    the file's owner, this process's user or root, writable by no one else
 //    who may not write the file as well, with a whole entry whose parts
-//    agree. The bytes alone tell whether the file is the one it covers. The file is cut back to the
-//    recorded length only when every byte after it is shown to be that
-//    append's own, and only when the file has no other name (a run through
-//    another name sees no journal here); the cut is synced before the journal
-//    goes, and a fatal signal waits meanwhile. Any other journal is removed
-//    and the file left as it is. A journal that cannot be looked at (but one
+//    agree. The bytes alone tell whether the file is the one it covers: the
+//    file is cut back to the recorded length only when every byte after it
+//    is shown to be that append's own, and only when the file has no other
+//    name (a run through another name sees no journal here); the cut is
+//    synced before the journal goes, and a fatal signal waits meanwhile. Any
+//    other journal is removed and the file left as it is. A journal that cannot be looked at (but one
 //    that is not there), read or removed, a file that cannot be read, cut or
 //    synced: the file stays as it is, the journal too, and nothing is added
 //    to the file.

@@ -182,6 +182,18 @@ std::FILE *openBinaryFile(const std::string &path, const char *mode, FileMaking 
   return file;
 }
 
+std::size_t readFromStream(void *bytes, std::size_t count, std::FILE *stream) {
+  unsigned char *into = static_cast<unsigned char *>(bytes);
+  errno = 0;
+  std::size_t read = std::fread(into, 1, count, stream);
+  while (read < count && std::ferror(stream) && errno == EINTR) {
+    std::clearerr(stream);
+    errno = 0;
+    read += std::fread(into + read, 1, count - read, stream);
+  }
+  return read;
+}
+
 std::optional<std::uint64_t> regularFileSize(const std::string &path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))

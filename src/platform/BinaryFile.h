@@ -40,6 +40,11 @@ struct FileMaking {
 // tells there whether it made the file (nothing made when it fails).
 std::FILE *openBinaryFile(const std::string &path, const char *mode, FileMaking *making = nullptr);
 
+// Reads up to count bytes from the stream, as fread does, with errno cleared
+// first (a short read then leaves the stream's error in it); a read that a
+// signal interrupted is made again.
+std::size_t readFromStream(void *bytes, std::size_t count, std::FILE *stream);
+
 // The size of the regular file of that name, as the file system has it (bytes
 // still in the buffer of a stream open on it not counted); nothing for a name
 // that is not a regular file (a device, a pipe, a missing file).

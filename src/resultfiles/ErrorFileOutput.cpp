@@ -307,12 +307,7 @@ ErrorFilePlan planErrorFile(const std::string &sourceFile, const std::string &ou
     return plan;
   }
   unsigned char bytes[4] = {};
-  std::size_t got = std::fread(bytes, 1, sizeof bytes, probe);
-  // A read that a signal interrupted is made again.
-  while (got < sizeof bytes && std::ferror(probe) && errno == EINTR) {
-    std::clearerr(probe);
-    got += std::fread(bytes + got, 1, sizeof bytes - got, probe);
-  }
+  const std::size_t got = platform::readFromStream(bytes, sizeof bytes, probe);
   const bool readFailed = std::ferror(probe) != 0;
   std::fclose(probe);
   // A file that opens but cannot be read is no short file.

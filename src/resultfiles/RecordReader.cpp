@@ -128,19 +128,6 @@ int shortReadReason(std::FILE *stream) {
   return reason;
 }
 
-// Reads up to count bytes, as fread does, with errno cleared first; a read
-// that a signal interrupted is made again.
-std::size_t readFromStream(unsigned char *into, std::size_t count, std::FILE *stream) {
-  errno = 0;
-  std::size_t read = std::fread(into, 1, count, stream);
-  while (read < count && std::ferror(stream) && errno == EINTR) {
-    std::clearerr(stream);
-    errno = 0;
-    read += std::fread(into + read, 1, count - read, stream);
-  }
-  return read;
-}
-
 } // namespace
 
 void R_rejectRecord() {
@@ -189,7 +176,7 @@ bool R_Reader::atEnd() {
   if (m_lookAheadHeld)
     return false;
   unsigned char byte;
-  if (readFromStream(&byte, 1, m_stream) != 1) {
+  if (platform::readFromStream(&byte, 1, m_stream) != 1) {
     if (!std::feof(m_stream))
       throw R_ReadingEOFException(shortReadReason(m_stream));
     return true;
@@ -210,7 +197,7 @@ void R_Reader::readBytes(void *buffer, std::uint64_t count) {
   }
   if (count == 0)
     return;
-  const std::size_t read = readFromStream(into, static_cast<std::size_t>(count), m_stream);
+  const std::size_t read = platform::readFromStream(into, static_cast<std::size_t>(count), m_stream);
   m_consumed += read;
   if (read != count)
     throw R_ReadingReadException(shortReadReason(m_stream));
