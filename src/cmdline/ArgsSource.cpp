@@ -10,7 +10,7 @@ std::optional<std::string> C_ArgvSource::nextWord(bool) {
 }
 
 C_FileSource::C_FileSource(const C_Product &product, const QL_FileTranslatorPtr &file)
-    : C_ArgsSource(product), m_file(file) {}
+    : C_ArgsSource(product), m_file(file), m_lineBuffer(false) {}
 
 C_FileSource::C_FileSource(const C_Product &product, const std::string &path, QL_EncodingKind kind,
                            const std::string &tempDir)

@@ -47,7 +47,8 @@ private:
 // encoding and handed out in the file's own encoding again.
 class C_FileSource : public C_ArgsSource {
 public:
-  // Reads on from a file that another reader opened (the handle is shared).
+  // Reads on from a file that another reader opened and read part of (the
+  // handle is shared).
   C_FileSource(const C_Product &product, const QL_FileTranslatorPtr &file);
   // Opens the file at path (in the operating system's encoding) when it is a
   // readable regular file; otherwise the source has no words.

@@ -49,8 +49,11 @@ extern const ConfigSectionTable kefConfigSections[];
 // newline at the very end of the file are dropped, and so is a backslash that
 // is the file's last byte. A NUL byte ends the text of its line: the rest of
 // the line is passed over, its newline kept. Null at the end of the file;
-// size must be at least 2.
-char *readConfigLine(char *buffer, std::size_t size, std::FILE *file);
+// size must be at least 2. atFileStart: the read is the first of a file
+// opened at its start, where a UTF-8 byte-order mark that an editor put there
+// is no part of the first line and is passed over (given a buffer that holds
+// it); a mark anywhere else, or of another kind, is line text.
+char *readConfigLine(char *buffer, std::size_t size, std::FILE *file, bool atFileStart = false);
 
 // The line expanded up to its end mark (its first newline when newlineEnds,
 // else its end), at most ConfigLineSize - 1 characters:
@@ -82,9 +85,9 @@ const ConfigSectionTable *findConfigSection(const char *line, const ConfigSectio
 // and stays.
 void storeConfigValue(const char *line, const ConfigSectionTable *&slot, bool substitute);
 
-// Reads the sections of an open configuration file into the table's slots,
-// up to and including the "options" line. Returns true when it stopped there,
-// false at the end of the file.
+// Reads the sections of a configuration file opened at its start into the
+// table's slots, up to and including the "options" line. Returns true when it
+// stopped there, false at the end of the file.
 bool readConfigSections(std::FILE *file, const ConfigSectionTable *table, bool substitute);
 
 // Reads the product's configuration file productWord.cfg in the installation

@@ -205,6 +205,27 @@ TEST_F(ParseSourcesTest, ReadingOrderAndPrecedence) {
       {{"#messages\n-op m\n", "-nomsg 2\n", std::nullopt}, {}, "", {2}, {}},
       // Without a configuration file the other sources are read all the same.
       {{std::nullopt, "-op rc r.c\n", std::nullopt}, {"b.c"}, "rc", {}, {"r.c", "b.c"}, noConfig},
+      // A UTF-8 byte-order mark at the start of a file is no part of its
+      // first line.
+      {{"\xEF\xBB\xBF#options\n-op cfg -nomsg 1\n", "\xEF\xBB\xBF-nomsg 2 -via SETTINGS\n",
+        "\xEF\xBB\xBF-op set -nomsg 3\n"},
+       {"a.c"},
+       "set",
+       {1, 2, 3},
+       {"a.c"}},
+      {{"\xEF\xBB\xBF* -op cfg\n#options\n-nomsg 1\n", "\xEF\xBB\xBF* -op rc\n-nomsg 2\n", std::nullopt},
+       {},
+       "",
+       {1, 2},
+       {}},
+      // Anywhere else it is line text, as is a mark of another kind: a value
+      // line before any section, or a word that is no option.
+      {{"#options\n\xEF\xBB\xBF-op cfg\n", "-nomsg 2\n\xEF\xBB\xBF-op rc\n", std::nullopt},
+       {},
+       "",
+       {2},
+       {"\xEF\xBB\xBF-op", "cfg", "\xEF\xBB\xBF-op", "rc"}},
+      {{"\xFF\xFE#options\n-op cfg\n", "\xFF\xFE-op rc\n", std::nullopt}, {}, "", {}, {"\xFF\xFE-op", "rc"}},
   };
   for (const Case &c : cases) {
     for (const bool crLf : {false, true}) {

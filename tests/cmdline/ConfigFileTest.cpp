@@ -37,14 +37,17 @@ protected:
   void SetUp() override { QL_resetLanguageCaches(); }
   void TearDown() override { QL_resetLanguageCaches(); }
 
-  // The logical lines of a file, read with a buffer of the given size.
-  std::vector<std::string> readLines(const std::string &bytes, std::size_t size = ConfigLineSize) {
+  // The logical lines of a file, read with a buffer of the given size as the
+  // readers read them: the first read at the start of the file.
+  std::vector<std::string> readLines(const std::string &bytes, std::size_t size = ConfigLineSize,
+                                     bool fromFileStart = true) {
     const std::string path = m_scratch.writeFile("lines.txt", bytes);
     std::FILE *file = platform::openTextFile(path, "r");
     EXPECT_NE(nullptr, file);
     std::vector<std::string> lines;
     std::vector<char> buffer(size);
-    while (file && readConfigLine(buffer.data(), size, file))
+    for (bool atFileStart = fromFileStart; file && readConfigLine(buffer.data(), size, file, atFileStart);
+         atFileStart = false)
       lines.push_back(buffer.data());
     if (file)
       std::fclose(file);
@@ -117,6 +120,17 @@ TEST_F(ConfigFileTest, LogicalLines) {
       {"NUL before a backslash", BYTES("a\0\\\nb\n"), {"a\n", "b\n"}},
       {"NUL in a joined line", BYTES("a\\\nb\0c\nd\n"), {"ab\n", "d\n"}},
       {"NUL in the last line", BYTES("a\nb\0c"), {"a\n", "b"}},
+      // A UTF-8 byte-order mark at the very start is no part of the first
+      // line; anywhere else, or of another kind, it is text.
+      {"byte-order mark", "\xEF\xBB\xBF#options\n-a\n", {"#options\n", "-a\n"}},
+      {"byte-order mark before a continuation", "\xEF\xBB\xBFx\\\ny\n", {"xy\n"}},
+      {"byte-order mark before an empty line", "\xEF\xBB\xBF\nx\n", {"\n", "x\n"}},
+      {"byte-order mark before a NUL", BYTES("\xEF\xBB\xBF\0x\ny\n"), {"\n", "y\n"}},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+      {"byte-order mark on the second line", "x\n\xEF\xBB\xBFy\n", {"x\n", "\xEF\xBB\xBFy\n"}},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFx\n", {"\xEF\xBB\xBFx\n"}},
+      {"part of a byte-order mark", "\xEF\xBBx\n", {"\xEF\xBBx\n"}},
+      {"UTF-16 byte-order mark", "\xFF\xFEx\n", {"\xFF\xFEx\n"}},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.lines, readLines(c.bytes)) << c.label;
@@ -125,6 +139,9 @@ TEST_F(ConfigFileTest, LogicalLines) {
   }
   // A lone CR stays in the line.
   EXPECT_EQ(std::vector<std::string>{"a\rb\n"}, readLines("a\rb\n"));
+  // A file that another reader read on from keeps a mark at the start of the
+  // line that comes next.
+  EXPECT_EQ(std::vector<std::string>{"\xEF\xBB\xBFx\n"}, readLines("\xEF\xBB\xBFx\n", ConfigLineSize, false));
 }
 
 TEST_F(ConfigFileTest, LongLines) {
@@ -140,6 +157,11 @@ TEST_F(ConfigFileTest, LongLines) {
   // A smaller buffer cuts smaller pieces.
   EXPECT_EQ((std::vector<std::string>{"abcdefg", "hij\n"}), readLines("abcdefghij\n", 8));
   EXPECT_EQ((std::vector<std::string>{"abcdefg"}), readLines("abc\\\ndefghij\n", 8));
+  // A byte-order mark takes no room of the first piece.
+  const std::string mark = "\xEF\xBB\xBF";
+  EXPECT_EQ((std::vector<std::string>{x.substr(0, 1023), x.substr(1023) + "\n"}), readLines(mark + x + "\n"));
+  EXPECT_EQ((std::vector<std::string>{"abcdefg", "hij\n"}), readLines(mark + "abcdefghij\n", 8));
+  EXPECT_EQ((std::vector<std::string>{"abc", "d\n"}), readLines(mark + "abcd\n", 4));
 }
 
 TEST_F(ConfigFileTest, Expansion) {

@@ -80,6 +80,11 @@ TEST_F(LineBufferTest, Words) {
       {BYTES("a\0 b\nc\n"), {"a", "c"}},
       {BYTES("\0x\ny\n"), {"y"}},
       {BYTES("'a\0'\nb c\n"), {"ab", "c"}}, // the quote ends at the line end
+      // A UTF-8 byte-order mark at the start of the file is no part of its
+      // first line, which may then be a comment; elsewhere it is word text.
+      {"\xEF\xBB\xBF-a b\n", {"-a", "b"}},
+      {"\xEF\xBB\xBF* -x\n-a\n", {"-a"}},
+      {"-a \xEF\xBB\xBF-b\n\xEF\xBB\xBF-c\n", {"-a", "\xEF\xBB\xBF-b", "\xEF\xBB\xBF-c"}},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.words, wordsOf(c.bytes, true)) << c.bytes;
