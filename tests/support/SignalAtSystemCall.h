@@ -4,17 +4,11 @@
 // Where this process may not trace its children, nothing runs.
 #pragma once
 
-#include "support/ProgramRun.h"
+#include "support/SystemCallTracer.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstdint>
-#include <fcntl.h>
 #include <string>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace test_support {
@@ -37,71 +31,24 @@ inline SignalledRun runWithSignalAtCall(const std::string &program, const std::v
                                         const std::string &directory, long first, unsigned after, int signal,
                                         rlim_t fileSizeLimit = RLIM_INFINITY,
                                         const std::string &standardError = "/dev/null") {
-  StartVectors start(program, words, environment);
   SignalledRun run;
-  const pid_t pid = ::fork();
-  if (pid < 0)
-    return run;
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    const int error = ::open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ::dup2(error >= 0 ? error : null, STDERR_FILENO);
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = fileSizeLimit;
-    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::chdir(directory.c_str()) != 0 ||
-        ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-      ::_exit(127);
-    ::execve(program.c_str(), start.argv.data(), start.envp.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  // The stop at the program's start, then its calls one by one.
-  if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status) ||
-      ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return run;
-  }
-  run.traced = true;
   bool counting = false;
   unsigned count = 0;
-  int passOn = 0;
-  for (;;) {
-    ::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void *>(static_cast<long>(passOn)));
-    passOn = 0;
-    if (::waitpid(pid, &status, 0) != pid) {
-      if (errno == EINTR)
-        continue;
-      break;
-    }
-    if (WIFEXITED(status)) {
-      run.exitCode = WEXITSTATUS(status);
-      break;
-    }
-    if (WIFSIGNALED(status)) {
-      run.termSignal = WTERMSIG(status);
-      break;
-    }
-    if (!WIFSTOPPED(status))
-      continue;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      // A signal on its way to the program: it gets it.
-      passOn = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
-      continue;
-    }
-    __ptrace_syscall_info info{};
-    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void *>(sizeof info), &info) <= 0 ||
-        info.op != PTRACE_SYSCALL_INFO_ENTRY)
-      continue;
-    counting = counting || static_cast<long>(info.entry.nr) == first;
-    if (counting && !run.signalled && count++ == after) {
-      run.signalled = true;
-      ::kill(pid, signal);
-    }
-  }
+  const TracedRun traced = traceSystemCalls(
+      program, words, environment, directory,
+      [&](pid_t pid, const __ptrace_syscall_info &info) {
+        if (info.op != PTRACE_SYSCALL_INFO_ENTRY)
+          return;
+        counting = counting || static_cast<long>(info.entry.nr) == first;
+        if (counting && !run.signalled && count++ == after) {
+          run.signalled = true;
+          ::kill(pid, signal);
+        }
+      },
+      "", standardError, fileSizeLimit);
+  run.traced = traced.traced;
+  run.exitCode = traced.exitCode;
+  run.termSignal = traced.termSignal;
   return run;
 }
 
