@@ -1,5 +1,6 @@
 #include "platform/AppendProtocol.h"
 
+#include "platform/FileWriters.h"
 #include "platform/Leftovers.h"
 #include "platform/SiblingFiles.h"
 #include "platform/Signals.h"
@@ -324,20 +325,59 @@ bool tooLongForAJournal(const std::string &journal) {
          static_cast<std::size_t>(limit > 0 ? limit : NAME_MAX);
 }
 
-// Whether every user whom the journal's permissions let write it, besides
+// Whether every user whom the journal's permission bits let write it, besides
 // its owner, may write the file too: such a journal gives no one a say in the
 // file's cut who could not change the file already. Where every file shows
 // as writable by all (exFAT, FAT, the Windows drives of WSL, many CIFS
-// mounts), a journal does too, and still counts.
+// mounts), a journal does too, and still counts. Neither may carry an access
+// ACL then, whose named users the bits do not show.
 bool writersMayWriteFile(const struct stat &journal, const struct stat &file) {
   constexpr mode_t others = S_IWGRP | S_IWOTH;
-  if ((journal.st_mode & others) == 0 || (file.st_mode & others) == others)
+  if ((file.st_mode & others) == others)
     return true;
   // Only the journal's group: it may write the file as the file's group.
   return (journal.st_mode & S_IWOTH) == 0 && (file.st_mode & S_IWGRP) != 0 && journal.st_gid == file.st_gid;
 }
 
-JournalLook lookAtJournal(const std::string &journal, const struct stat &file) {
+// Whether the user who owns the journal may write the file: its owner, this
+// process's user and root always; another user only by the file's permission
+// bits, which tell nothing where the file carries an access ACL.
+bool ownerMayWriteFile(uid_t owner, const struct stat &file, int fd) {
+  if (owner == file.st_uid || owner == ::geteuid() || owner == 0)
+    return true;
+  return (file.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !carriesAccessAcl(fd) &&
+         userMayWriteByMode(owner, file);
+}
+
+// Whether a journal with these permissions gives no one but those who may
+// write the file a say in its cut. A journal that only its owner may write
+// needs no more look; for any other, the ACLs of both are read.
+bool journalWritersTrusted(const std::string &journal, const struct stat &status, const struct stat &file,
+                           int fd) {
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+    return true;
+  return writersMayWriteFile(status, file) && !carriesAccessAcl(fd) && !carriesAccessAcl(journal);
+}
+
+// Why the journal, as its look found it, is not what a run on the file open
+// on fd could have written; none when it is.
+AppendRecovery::Distrust distrustOf(const std::string &journal, const struct stat &status,
+                                    const struct stat &file, int fd) {
+  using Distrust = AppendRecovery::Distrust;
+  if (!S_ISREG(status.st_mode))
+    return Distrust::notRegular;
+  if (!ownerMayWriteFile(status.st_uid, file, fd))
+    return Distrust::owner;
+  // A run's journal has one name: a second one is a file that someone
+  // linked in, maybe one that others may write under that name.
+  if (status.st_nlink > 1)
+    return Distrust::otherNames;
+  if (!journalWritersTrusted(journal, status, file, fd))
+    return Distrust::writableByOthers;
+  return Distrust::none;
+}
+
+JournalLook lookAtJournal(const std::string &journal, const struct stat &file, int fd) {
   using Distrust = AppendRecovery::Distrust;
   struct stat status {};
   const int looked =
@@ -350,12 +390,8 @@ JournalLook lookAtJournal(const std::string &journal, const struct stat &file) {
       return JournalLook();
     return cannotRead(error);
   }
-  if (!S_ISREG(status.st_mode))
-    return untrusted(Distrust::notRegular);
-  if (status.st_uid != file.st_uid && status.st_uid != ::geteuid() && status.st_uid != 0)
-    return untrusted(Distrust::owner, status.st_uid);
-  if (!writersMayWriteFile(status, file))
-    return untrusted(Distrust::writableByOthers);
+  if (const Distrust distrust = distrustOf(journal, status, file, fd); distrust != Distrust::none)
+    return untrusted(distrust, status.st_uid);
   const int in = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0)
     return errno == ELOOP ? untrusted(Distrust::notRegular) : cannotRead(errno);
@@ -366,6 +402,9 @@ JournalLook lookAtJournal(const std::string &journal, const struct stat &file) {
   // Another file took the name between the look and the opening.
   if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino || !S_ISREG(opened.st_mode))
     return untrusted(Distrust::notRegular);
+  // Or a second name came since.
+  if (opened.st_nlink > 1)
+    return untrusted(Distrust::otherNames);
   JournalLook look;
   look.kind = JournalLook::Kind::unreadable;
   if (opened.st_size > journalLimit)
@@ -395,7 +434,7 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
     return recovery;
   }
   recovery.found = static_cast<std::uint64_t>(file.st_size);
-  const JournalLook look = lookAtJournal(journal, file);
+  const JournalLook look = lookAtJournal(journal, file, fd);
   bool removes = true;
   // Held from the cut on until its journal is gone.
   std::optional<HeldSignals> held;

@@ -7,10 +7,13 @@
 // 2. Recover. What dead processes left beside the file goes first
 //    (Leftovers.h). Then a journal beside the file (AppendJournal.h) tells of
 //    an append whose process did not end well (recoverAppend). It counts only
-//    when a run on the file could have written it: a regular file, owned by
-//    the file's owner, this process's user or root, writable by no one else
-//    who may not write the file as well, with a whole entry whose parts
-//    agree. The bytes alone tell whether the file is the one it covers: the
+//    when a run on the file could have written it: a regular file with one
+//    name, owned by a user who may write the file (its owner, this process's
+//    user, root, or, where the file carries no access ACL, a user whom its
+//    permission bits let write it), writable by no one else who may not
+//    write the file as well (by no one else at all where the file or the
+//    journal carries an access ACL), with a whole entry whose parts agree.
+//    The bytes alone tell whether the file is the one it covers: the
 //    file is cut back to the recorded length only when every byte after it
 //    is shown to be that append's own, and only when the file has no other
 //    name (a run through another name sees no journal here); the cut is
@@ -70,7 +73,7 @@ struct AppendRecovery {
   };
   using Difference = AppendCheck::Difference;
   // Why a journal is not taken for one that a run on the file wrote.
-  enum class Distrust { none, notRegular, owner, writableByOthers };
+  enum class Distrust { none, notRegular, owner, writableByOthers, otherNames };
 
   Outcome outcome = Outcome::putBack;
   Difference difference = Difference::none;

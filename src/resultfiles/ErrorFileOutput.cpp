@@ -106,6 +106,8 @@ std::string distrustText(const platform::AppendRecovery &recovery) {
            ", who is neither the file's owner, this run's user nor root";
   case Distrust::writableByOthers:
     return "users other than its owner may write it";
+  case Distrust::otherNames:
+    return "it has more than one name";
   case Distrust::none:
     break;
   }

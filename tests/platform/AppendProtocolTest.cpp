@@ -3,6 +3,7 @@
 #include "platform/AppendJournal.h"
 #include "platform/Leftovers.h"
 #include "platform/WriteFault.h"
+#include "support/AccessAcl.h"
 #include "support/AppendFiles.h"
 #include "support/ScratchDirectory.h"
 
@@ -16,11 +17,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,8 +163,12 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     allWritable,
     garbage,
     version1,
-    otherNumbers // the file's device and inode as a remount may change them
+    otherNumbers, // the file's device and inode as a remount may change them
+    twoNames      // a second name, elsewhere, of the journal's file
   };
+  // Which of the two carries an access ACL: its bits show what the case
+  // gives, but a user named in it may only read it.
+  enum class Acl { none, file, journal };
   // A second name of the file: none, one in another directory, or the
   // making name that a maker which died after naming the file left.
   enum class SecondName { none, elsewhere, making };
@@ -175,6 +182,7 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     platform::WriteFault fault{};
     bool writeOnly = false; // the descriptor cannot read
     mode_t fileMode = 0644;
+    Acl acl = Acl::none;
     std::optional<Outcome> inspected{};
     std::optional<Outcome> outcome{};
     Difference difference = Difference::none;
@@ -333,6 +341,55 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
        .outcome = Outcome::untrusted,
        .distrust = Distrust::writableByOthers,
        .after = head + "ta"},
+      {.what = "a journal with a second name",
+       .found = head + "ta",
+       .journal = Journal::twoNames,
+       .inspected = Outcome::untrusted,
+       .outcome = Outcome::untrusted,
+       .distrust = Distrust::otherNames,
+       .after = head + "ta"},
+      {.what = "a journal with a second name, beside a file all may write",
+       .found = head + "ta",
+       .journal = Journal::twoNames,
+       .fileMode = 0666,
+       .inspected = Outcome::untrusted,
+       .outcome = Outcome::untrusted,
+       .distrust = Distrust::otherNames,
+       .after = head + "ta"},
+      {.what = "a journal all may write, beside a file with an ACL that shows it writable by all",
+       .found = head + "ta",
+       .journal = Journal::allWritable,
+       .fileMode = 0666,
+       .acl = Acl::file,
+       .inspected = Outcome::untrusted,
+       .outcome = Outcome::untrusted,
+       .distrust = Distrust::writableByOthers,
+       .after = head + "ta"},
+      {.what = "a journal its group may write, beside a file with an ACL that shows it writable by all",
+       .found = head + "ta",
+       .journal = Journal::groupWritable,
+       .fileMode = 0666,
+       .acl = Acl::file,
+       .inspected = Outcome::untrusted,
+       .outcome = Outcome::untrusted,
+       .distrust = Distrust::writableByOthers,
+       .after = head + "ta"},
+      {.what = "a journal with an ACL that shows it writable by all, beside a file all may write",
+       .found = head + "ta",
+       .journal = Journal::allWritable,
+       .fileMode = 0666,
+       .acl = Acl::journal,
+       .inspected = Outcome::untrusted,
+       .outcome = Outcome::untrusted,
+       .distrust = Distrust::writableByOthers,
+       .after = head + "ta"},
+      {.what = "a journal only its owner may write, beside a file with an ACL",
+       .found = head + "ta",
+       .fileMode = 0666,
+       .acl = Acl::file,
+       .inspected = Outcome::putBack,
+       .outcome = Outcome::putBack,
+       .after = head},
       {.what = "a journal of the file under other numbers, its bytes all the append's",
        .found = head + "ta",
        .journal = Journal::otherNumbers,
@@ -399,6 +456,8 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
        .journalKept = true,
        .later = Outcome::putBack},
   };
+  // Cases whose ACL the scratch directory's file system cannot keep.
+  std::vector<std::string> notRun;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const test_support::ScratchDirectory dir;
@@ -429,6 +488,9 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     case Journal::garbage:
       dir.writeFile(".f.err.lyrsa-journal", "lyrsa-journal 2\ndevice 1\n");
       break;
+    case Journal::twoNames:
+      std::filesystem::create_hard_link(journal, elsewhere);
+      break;
     case Journal::otherNumbers: {
       std::string text = test_support::readFile(journal);
       const std::size_t device = text.find("device ") + 7;
@@ -450,6 +512,15 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     }
     dir.writeFile("f.err", c.found);
     ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
+    if (c.acl != Acl::none) {
+      const std::string carrier = c.acl == Acl::file ? path : journal;
+      const int error = test_support::setAccessAcl(carrier, test_support::writableByAllButOneUser(12345));
+      if (error == ENOTSUP) {
+        notRun.push_back(c.what);
+        continue;
+      }
+      ASSERT_EQ(0, error) << "the ACL of " << carrier;
+    }
     dir.writeFile(".f.err.lyrsa-journal.new", "lyrsa-journal 2\ndev");
     if (c.secondName == SecondName::elsewhere) {
       dir.makeDirectory("other");
@@ -504,49 +575,104 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
       EXPECT_FALSE(std::filesystem::exists(journal)) << "a later run";
     }
   }
+  if (!notRun.empty())
+    GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();
 }
 
-// A journal counts when its owner is the file's, this process's user or
-// root; another user's goes, and the file stays as it is.
-TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfTheFilesOwner) {
+// A user of the user database, not root, whose own group is not root's: a
+// member of that group by the database, and of no group that nobody has.
+std::optional<std::pair<uid_t, gid_t>> userWithAGroup() {
+  ::setpwent();
+  std::optional<std::pair<uid_t, gid_t>> found;
+  while (const struct passwd *entry = ::getpwent())
+    if (entry->pw_uid != 0 && entry->pw_gid != 0 && entry->pw_uid < 60000) {
+      found = {entry->pw_uid, entry->pw_gid};
+      break;
+    }
+  ::endpwent();
+  return found;
+}
+
+// A journal counts when its owner may write the file: the file's owner, this
+// process's user, root, or, beside a file that carries no ACL, a user whom
+// its bits let write it (anyone where all may, a member of its group where
+// its group may, anyone else where others may). Another user's journal goes,
+// and the file stays as it is.
+TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "giving a file to another user needs root";
-  const uid_t other = 12345;
+  const std::optional<std::pair<uid_t, gid_t>> member = userWithAGroup();
+  if (!member)
+    GTEST_SKIP() << "no user in the user database with a group of its own";
+  const uid_t other = 12345;        // no user of the database: a member of no group
+  const gid_t nobodysGroup = 54321; // a group of no user
+  const uid_t memberUser = member->first;
+  const gid_t memberGroup = member->second;
   const struct {
     const char *what;
-    bool fileOfOther;
-    bool journalOfOther;
+    uid_t fileOwner;
+    gid_t fileGroup;
+    mode_t fileMode;
+    bool fileAcl; // bits as the mode shows, but user 23456 may only read it
+    uid_t journalOwner;
     Outcome outcome;
-    std::string after;
   } cases[] = {
-      {"the journal of another user", false, true, Outcome::untrusted, head + "ta"},
-      {"the journal of the file's owner, another user", true, true, Outcome::putBack, head},
-      {"root's journal of another user's file", true, false, Outcome::putBack, head},
+      {"the journal of another user", 0, 0, 0644, false, other, Outcome::untrusted},
+      {"the journal of the file's owner, another user", other, other, 0644, false, other, Outcome::putBack},
+      {"root's journal of another user's file", other, other, 0644, false, 0, Outcome::putBack},
+      {"another user's journal, beside a file all may write", 0, 0, 0666, false, other, Outcome::putBack},
+      {"another user's journal, beside a file whose ACL shows it writable by all", 0, 0, 0666, true, other,
+       Outcome::untrusted},
+      {"a member's journal, beside a file its group may write", 0, memberGroup, 0664, false, memberUser,
+       Outcome::putBack},
+      {"a member's journal, beside a file whose ACL's mask shows that its group may write", 0, memberGroup,
+       0664, true, memberUser, Outcome::untrusted},
+      {"a journal of a user not in the group, beside a file its group may write", 0, nobodysGroup, 0664,
+       false, memberUser, Outcome::untrusted},
+      {"a member's journal, beside a file only others may write", 0, memberGroup, 0646, false, memberUser,
+       Outcome::untrusted},
+      {"a journal of a user not in the group, beside a file only others may write", 0, nobodysGroup, 0646,
+       false, memberUser, Outcome::putBack},
   };
+  std::vector<std::string> notRun;
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
     const test_support::ScratchDirectory dir;
     const std::string path = dir.writeFile("f.err", head);
     const std::string journal = platform::appendJournalPath(path);
-    ASSERT_TRUE(journalAppend(path, "tail")) << c.what;
+    ASSERT_TRUE(journalAppend(path, "tail"));
     dir.writeFile("f.err", head + "ta");
-    if (c.fileOfOther) {
-      ASSERT_EQ(0, ::chown(path.c_str(), other, other)) << c.what;
+    ASSERT_EQ(0, ::chown(path.c_str(), c.fileOwner, c.fileGroup));
+    ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
+    if (c.fileAcl) {
+      std::vector<test_support::AclEntry> acl = test_support::writableByAllButOneUser(23456);
+      acl.back().permissions = c.fileMode & 07;
+      const int error = test_support::setAccessAcl(path, acl);
+      if (error == ENOTSUP) {
+        notRun.push_back(c.what);
+        continue;
+      }
+      ASSERT_EQ(0, error);
+      struct stat status {};
+      ASSERT_EQ(0, ::stat(path.c_str(), &status));
+      ASSERT_EQ(c.fileMode, status.st_mode & 0777) << "the bits that the ACL shows";
     }
-    if (c.journalOfOther) {
-      ASSERT_EQ(0, ::chown(journal.c_str(), other, other)) << c.what;
-    }
+    ASSERT_EQ(0, ::chown(journal.c_str(), c.journalOwner, c.journalOwner));
+    ASSERT_EQ(0, ::chmod(journal.c_str(), 0644));
     const OpenFile file(path);
     const std::optional<platform::AppendRecovery> recovery = platform::recoverAppend(journal, file.fd());
-    ASSERT_TRUE(recovery) << c.what;
-    EXPECT_EQ(outcomeName(c.outcome), outcomeName(recovery)) << c.what;
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(outcomeName(c.outcome), outcomeName(recovery));
     if (c.outcome == Outcome::untrusted) {
-      EXPECT_EQ(Distrust::owner, recovery->distrust) << c.what;
-      EXPECT_EQ(other, recovery->owner) << c.what;
+      EXPECT_EQ(Distrust::owner, recovery->distrust);
+      EXPECT_EQ(c.journalOwner, recovery->owner);
     }
-    EXPECT_FALSE(recovery->fails()) << c.what;
-    EXPECT_EQ(c.after, test_support::readFile(path)) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(journal)) << c.what;
+    EXPECT_FALSE(recovery->fails());
+    EXPECT_EQ(c.outcome == Outcome::putBack ? head : head + "ta", test_support::readFile(path));
+    EXPECT_FALSE(std::filesystem::exists(journal));
   }
+  if (!notRun.empty())
+    GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();
 }
 
 // A journal is written whole, then put in place under its name: a first one

@@ -1,0 +1,59 @@
+// Test helper: gives a file a POSIX access ACL by writing its extended
+// attribute directly, in the layout that Linux keeps it in (a version word,
+// then one tag, permission and id for each entry, sorted by tag and id), so
+// that the tests need neither setfacl nor libacl. Setting the attribute also
+// sets the file's permission bits from the owner's, the mask's and the
+// others' entries.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <vector>
+
+namespace test_support {
+
+struct AclEntry {
+  enum Tag : std::uint16_t {
+    owner = 0x01,
+    user = 0x02,
+    owningGroup = 0x04,
+    group = 0x08,
+    mask = 0x10,
+    others = 0x20
+  };
+  Tag tag;
+  unsigned permissions;           // of r = 4, w = 2, x = 1
+  std::uint32_t id = 0xFFFFFFFFu; // a user's or a group's; none for the others
+};
+
+// Sets the entries, in order, as the file's access ACL. 0, or the errno of
+// the failure (ENOTSUP where the file system keeps no ACLs).
+inline int setAccessAcl(const std::string &path, const std::vector<AclEntry> &entries) {
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+      bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const AclEntry &entry : entries) {
+    put(entry.tag, 2);
+    put(entry.permissions, 2);
+    put(entry.id, 4);
+  }
+  return ::setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0 ? 0 : errno;
+}
+
+// An ACL whose bits show the file as readable and writable by everyone
+// (0666), while the user named in it may only read it.
+inline std::vector<AclEntry> writableByAllButOneUser(std::uint32_t user) {
+  return {{AclEntry::owner, 6},
+          {AclEntry::user, 4, user},
+          {AclEntry::owningGroup, 4},
+          {AclEntry::mask, 6},
+          {AclEntry::others, 6}};
+}
+
+} // namespace test_support
