@@ -7,6 +7,7 @@
 // to be on disk, and what lyrsa_errcount says meanwhile. Kills, pauses and
 // failures come from the write fault that a build with the test hooks takes
 // from its environment.
+#include "support/AccessAcl.h"
 #include "support/ErrorFileRuns.h"
 #include "support/FileLocks.h"
 #include "support/JournalRunLines.h"
@@ -23,12 +24,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -402,6 +405,215 @@ TEST(JournalRunsTest, AJournalPlantedByAnotherUserCutsNothing) {
               result.err);
     EXPECT_TRUE(readFile(runs.errorFile()) == file) << "the file changed";
     EXPECT_TRUE(readFile(runs.journal()) == journal) << "the journal changed";
+  }
+}
+
+// The journal of a run killed once all its stretch reached an error file that
+// carries an access ACL: its bits show it writable by all (0666), but user
+// 65534 may only read it. A user who may not write the file cannot make a run
+// cut it through a journal that others may write: neither a copy of that
+// journal in a file all may write, linked in as a second name of it, nor one
+// under the journal's own name that all may write counts; the run says why,
+// removes the journal (the other name stays) and appends, so the findings of
+// the run that ended well stay. The run's own journal, which only its owner
+// may write, is still put back beside such a file.
+TEST(JournalRunsTest, AJournalThatOthersMayWriteBesideAFileWithAnAclCutsNothing) {
+  SKIP_WITHOUT_TEST_HOOKS();
+  ErrorFileRuns runs;
+  runs.m_dir.writeFile("out/a.c.err", primary);
+  const std::string stretch = runs.stretchOfOneRun();
+  killAfter(runs, stretch.size());
+  const std::string journalText = readFile(runs.journal());
+  fs::remove(runs.journal());
+  const int aclError =
+      test_support::setAccessAcl(runs.errorFile(), test_support::writableByAllButOneUser(65534));
+  if (aclError == ENOTSUP)
+    GTEST_SKIP() << "no ACLs on the scratch directory's file system";
+  ASSERT_EQ(0, aclError);
+  ASSERT_EQ(fs::perms(0666), fs::status(runs.errorFile()).permissions() & fs::perms::mask);
+  const std::string otherName = runs.m_dir / "out/notes.txt";
+  struct Case {
+    const char *what;
+    std::function<void()> plant;
+    std::string why; // empty: the journal counts
+  };
+  const Case cases[] = {
+      {"a file all may write, linked in as the journal",
+       [&] {
+         runs.m_dir.writeFile("out/notes.txt", journalText);
+         fs::permissions(otherName, fs::perms(0666));
+         fs::create_hard_link(otherName, runs.journal());
+       },
+       "it has more than one name"},
+      {"the journal, all may write it",
+       [&] {
+         runs.m_dir.writeFile("out/.a.c.err.lyrsa-journal", journalText);
+         fs::permissions(runs.journal(), fs::perms(0666));
+       },
+       "users other than its owner may write it"},
+      {"the journal, only its owner may write it",
+       [&] {
+         runs.m_dir.writeFile("out/.a.c.err.lyrsa-journal", journalText);
+         fs::permissions(runs.journal(), fs::perms(0644));
+       },
+       ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    runs.m_dir.writeFile("out/a.c.err", primary + stretch);
+    fs::remove(otherName);
+    c.plant();
+    const ProgramResult result = runs.run();
+    EXPECT_EQ(0, result.exitCode);
+    if (c.why.empty()) {
+      EXPECT_EQ(wholeAppendLine(runs.errorFile(), primary.size() + stretch.size(), primary.size()),
+                result.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "not put back, then appended to";
+    } else {
+      EXPECT_EQ(untrustedLine(runs, c.why, true), result.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch + stretch) << "findings that stay were cut";
+    }
+    EXPECT_FALSE(fs::exists(runs.journal()));
+    EXPECT_EQ(fs::exists(otherName), c.what == cases[0].what) << "the journal's other name went";
+  }
+}
+
+// A user of the user database, not root, whose own group is not root's (and
+// so a member of it by the group database).
+std::optional<std::pair<unsigned, unsigned>> userWithAGroup() {
+  setpwent();
+  std::optional<std::pair<unsigned, unsigned>> found;
+  while (const struct passwd *entry = getpwent())
+    if (entry->pw_uid != 0 && entry->pw_gid != 0 && entry->pw_uid < 60000) {
+      found = {entry->pw_uid, entry->pw_gid};
+      break;
+    }
+  endpwent();
+  return found;
+}
+
+// Two users share an error file in a build tree. User A's run is killed once
+// the first byte of its stretch reached the file; user B's next run puts the
+// file back and appends, when A may write the file: a file all may write in a
+// directory all may write, or a file that its group may write in a directory
+// of that group, A a member of it by the group database. A run of a user who
+// is no member by the database (though its process has the group) leaves a
+// journal that does not count. In a sticky directory, B puts the file back but
+// may not remove A's journal: it ends with 18 and adds nothing, and so does
+// every later run until A's next run removes it and appends.
+TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
+  SKIP_WITHOUT_TEST_HOOKS();
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to run as other users";
+  if (access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs /usr/bin/setpriv to run as another user";
+  const std::optional<std::pair<unsigned, unsigned>> member = userWithAGroup();
+  if (!member)
+    GTEST_SKIP() << "no user in the user database with a group of its own";
+  const auto [memberUser, group] = *member;
+  enum class Ends { putBack, untrusted, cannotRemove };
+  struct Case {
+    const char *what;
+    fs::perms directory;
+    fs::perms file;
+    bool ofTheGroup; // directory, file and record file of the group
+    Start a;
+    Start b;
+    std::uint64_t killedAfter; // bytes of A's stretch that reached the file
+    Ends ends;
+  };
+  const Case cases[] = {
+      {"a file all may write",
+       fs::perms(0777),
+       fs::perms(0666),
+       false,
+       {.user = 65534},
+       {.user = 12345},
+       1,
+       Ends::putBack},
+      {"a file of a group that A is a member of",
+       fs::perms(02775),
+       fs::perms(0664),
+       true,
+       {.user = memberUser, .group = group},
+       {.user = 65534, .group = group},
+       1,
+       Ends::putBack},
+      {"a file of a group that A is no member of",
+       fs::perms(02775),
+       fs::perms(0664),
+       true,
+       {.user = 23456, .group = group},
+       {.user = 65534, .group = group},
+       0,
+       Ends::untrusted},
+      {"a file all may write in a sticky directory",
+       fs::perms(01777),
+       fs::perms(0666),
+       false,
+       {.user = 65534},
+       {.user = 12345},
+       1,
+       Ends::cannotRemove},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorFileRuns runs;
+    ASSERT_TRUE(runs.runCopiesForOtherUsers());
+    runs.m_dir.writeFile("out/a.c.err", primary);
+    const std::string stretch = runs.stretchOfOneRun();
+    if (c.ofTheGroup) {
+      for (const char *name : {"out", "out/a.c.err", "out/a.c.met"}) {
+        ASSERT_EQ(0, chown((runs.m_dir / name).c_str(), 0, group));
+      }
+    }
+    fs::permissions(runs.errorFile(), c.file);
+    fs::permissions(runs.m_dir / "out/a.c.met", fs::perms(0644));
+    fs::permissions(runs.m_dir / "out", c.directory);
+
+    killAfter(runs, c.killedAfter, c.a);
+    ASSERT_TRUE(fs::exists(runs.journal()));
+    const std::string left = readFile(runs.errorFile());
+    ASSERT_TRUE(left == primary + stretch.substr(0, c.killedAfter));
+    const ProgramResult b = runs.run(c.b);
+    const std::string cut =
+        c.killedAfter == 0 ? ""
+                           : cutShortLine(runs.errorFile(), primary.size() + c.killedAfter, primary.size());
+    switch (c.ends) {
+    case Ends::putBack:
+      EXPECT_EQ(0, b.exitCode);
+      EXPECT_EQ(cut, b.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "not put back, then appended to";
+      EXPECT_EQ(cleanOutput, runs.outputFiles());
+      break;
+    case Ends::untrusted:
+      EXPECT_EQ(0, b.exitCode);
+      EXPECT_EQ(
+          untrustedLine(runs,
+                        "it belongs to user 23456, who is neither the file's owner, this run's user nor "
+                        "root",
+                        true),
+          b.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == left + stretch) << "the file was cut";
+      EXPECT_EQ(cleanOutput, runs.outputFiles());
+      break;
+    case Ends::cannotRemove: {
+      const std::string cannotRemove = cannotRemoveLine(runs, "Operation not permitted");
+      EXPECT_EQ(18, b.exitCode);
+      EXPECT_EQ(cut + cannotRemove, b.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary) << "not put back";
+      const ProgramResult again = runs.run(c.b);
+      EXPECT_EQ(18, again.exitCode);
+      EXPECT_EQ(cannotRemove, again.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary) << "the file changed";
+      const ProgramResult a = runs.run(c.a);
+      EXPECT_EQ(0, a.exitCode);
+      EXPECT_EQ("", a.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "A's next run did not append";
+      EXPECT_EQ(cleanOutput, runs.outputFiles());
+      break;
+    }
+    }
   }
 }
 

@@ -50,6 +50,7 @@ struct Start {
   std::string outputDirectory = "out";      // option "-op"
   std::string ruleFile = "rules.txt";       // option "-namerulefile"
   std::optional<unsigned> user = {};        // runs as this user and group (setpriv), without other groups
+  std::optional<unsigned> group = {};       // the group of a run as a user, when not the user's number
 };
 
 // Whether the process is stopped (state T in /proc/<pid>/stat), as a process
@@ -120,7 +121,8 @@ public:
     }
     if (how.user) {
       const std::string id = std::to_string(*how.user);
-      words.insert(words.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", program});
+      const std::string group = std::to_string(how.group.value_or(*how.user));
+      words.insert(words.begin(), {"--reuid=" + id, "--regid=" + group, "--clear-groups", program});
       program = "/usr/bin/setpriv";
     }
     std::map<std::string, std::optional<std::string>> environment{

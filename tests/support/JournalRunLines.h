@@ -89,9 +89,11 @@ inline void leaveOutput(const ErrorFileRuns &runs, const std::optional<std::stri
     runs.m_dir.writeFile("out/a.c.err", *errorFile);
 }
 
-// A run killed once so many bytes of its append reached the file.
-inline void killAfter(const ErrorFileRuns &runs, std::uint64_t reached) {
-  const ProgramResult killed = runs.run({false, "stop-after=" + number(reached)});
+// A run killed once so many bytes of its append reached the file; started
+// as the start gives, but for its fault.
+inline void killAfter(const ErrorFileRuns &runs, std::uint64_t reached, Start how = {}) {
+  how.fault = "stop-after=" + number(reached);
+  const ProgramResult killed = runs.run(how);
   EXPECT_EQ(SIGKILL, killed.termSignal) << killed.err;
 }
 
