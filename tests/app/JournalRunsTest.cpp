@@ -8,6 +8,7 @@
 // failures come from the write fault that a build with the test hooks takes
 // from its environment.
 #include "support/AccessAcl.h"
+#include "support/DatabaseUsers.h"
 #include "support/ErrorFileRuns.h"
 #include "support/FileLocks.h"
 #include "support/JournalRunLines.h"
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -478,20 +478,6 @@ TEST(JournalRunsTest, AJournalThatOthersMayWriteBesideAFileWithAnAclCutsNothing)
   }
 }
 
-// A user of the user database, not root, whose own group is not root's (and
-// so a member of it by the group database).
-std::optional<std::pair<unsigned, unsigned>> userWithAGroup() {
-  setpwent();
-  std::optional<std::pair<unsigned, unsigned>> found;
-  while (const struct passwd *entry = getpwent())
-    if (entry->pw_uid != 0 && entry->pw_gid != 0 && entry->pw_uid < 60000) {
-      found = {entry->pw_uid, entry->pw_gid};
-      break;
-    }
-  endpwent();
-  return found;
-}
-
 // Two users share an error file in a build tree. User A's run is killed once
 // the first byte of its stretch reached the file; user B's next run puts the
 // file back and appends, when A may write the file: a file all may write in a
@@ -507,10 +493,11 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
     GTEST_SKIP() << "needs root to run as other users";
   if (access("/usr/bin/setpriv", X_OK) != 0)
     GTEST_SKIP() << "needs /usr/bin/setpriv to run as another user";
-  const std::optional<std::pair<unsigned, unsigned>> member = userWithAGroup();
+  const std::optional<std::pair<uid_t, gid_t>> member = test_support::userWithAGroup();
   if (!member)
     GTEST_SKIP() << "no user in the user database with a group of its own";
-  const auto [memberUser, group] = *member;
+  const unsigned memberUser = member->first;
+  const unsigned group = member->second;
   enum class Ends { putBack, untrusted, cannotRemove };
   struct Case {
     const char *what;

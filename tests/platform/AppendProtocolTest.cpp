@@ -5,6 +5,7 @@
 #include "platform/WriteFault.h"
 #include "support/AccessAcl.h"
 #include "support/AppendFiles.h"
+#include "support/DatabaseUsers.h"
 #include "support/ScratchDirectory.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -579,20 +579,6 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();
 }
 
-// A user of the user database, not root, whose own group is not root's: a
-// member of that group by the database, and of no group that nobody has.
-std::optional<std::pair<uid_t, gid_t>> userWithAGroup() {
-  ::setpwent();
-  std::optional<std::pair<uid_t, gid_t>> found;
-  while (const struct passwd *entry = ::getpwent())
-    if (entry->pw_uid != 0 && entry->pw_gid != 0 && entry->pw_uid < 60000) {
-      found = {entry->pw_uid, entry->pw_gid};
-      break;
-    }
-  ::endpwent();
-  return found;
-}
-
 // A journal counts when its owner may write the file: the file's owner, this
 // process's user, root, or, beside a file that carries no ACL, a user whom
 // its bits let write it (anyone where all may, a member of its group where
@@ -601,7 +587,7 @@ std::optional<std::pair<uid_t, gid_t>> userWithAGroup() {
 TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "giving a file to another user needs root";
-  const std::optional<std::pair<uid_t, gid_t>> member = userWithAGroup();
+  const std::optional<std::pair<uid_t, gid_t>> member = test_support::userWithAGroup();
   if (!member)
     GTEST_SKIP() << "no user in the user database with a group of its own";
   const uid_t other = 12345;        // no user of the database: a member of no group
