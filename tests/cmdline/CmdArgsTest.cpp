@@ -264,6 +264,15 @@ TEST_F(ParseSourcesTest, ReadingOrderAndPrecedence) {
        "",
        {},
        {"\xEF\xBB\xBF-nomsg", "2"}},
+      // Shift_JIS text whose EUC form begins with the bytes of a mark keeps
+      // them.
+      {{"#options\n", "\xE8\x5A\x90\x40.c\n", std::nullopt},
+       {},
+       "",
+       {},
+       {"\xE8\x5A\x90\x40.c"},
+       {},
+       "ja_JP.SJIS"},
       // In EUC and UTF-8 as well.
       {{"\xEF\xBB\xBF#options\n-op cfg -nomsg 1\n", "\xEF\xBB\xBF-nomsg 2 -via SETTINGS\n",
         "\xEF\xBB\xBF-op set -nomsg 3\n"},
