@@ -14,7 +14,6 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
-#include <string_view>
 
 namespace {
 
@@ -105,15 +104,6 @@ bool parseMember(std::size_t n, const std::string &name, const JsonValue &value,
 // Whether the line is a rule line: its first five characters are "rule=".
 bool isRuleLine(const std::string &line) { return line.compare(0, 5, kRuleLinePrefix) == 0; }
 
-// The UTF-8 byte-order mark that some editors put at the start of a file; it
-// is no part of the file's first line.
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-void dropByteOrderMark(std::string &firstLine) {
-  if (firstLine.starts_with(kUtf8ByteOrderMark))
-    firstLine.erase(0, kUtf8ByteOrderMark.size());
-}
-
 } // namespace
 
 int lookupRuleWord(std::size_t lineNumber, std::uint32_t &field, const std::string &word,
@@ -197,7 +187,9 @@ std::vector<NameRule> loadNameRules(const std::string &fileName) {
   const std::string errorsPath = nameForPlatform(QL_joinPath(P_outputDirectory(), kNameCheckErrorsFile));
   platform::removeFile(errorsPath);
 
-  itranstreambuf file(QL_defaultEncoding(), nameForPlatform(fileName));
+  // A byte-order mark that an editor put before the first line is no part
+  // of it, in whatever encoding the file is.
+  itranstreambuf file(QL_defaultEncoding(), nameForPlatform(fileName), QL_Utf8Mark::skipped);
   if (!file.isOpen()) {
     errors << "Cannot open file " << fileName << "\n";
     failed = true;
@@ -206,8 +198,6 @@ std::vector<NameRule> loadNameRules(const std::string &fileName) {
     std::size_t lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
       ++lineNumber;
-      if (lineNumber == 1)
-        dropByteOrderMark(line);
       if (!isRuleLine(line))
         continue;
       NameRule rule;

@@ -10,7 +10,7 @@ std::optional<std::string> C_ArgvSource::nextWord(bool) {
 }
 
 C_FileSource::C_FileSource(const C_Product &product, const QL_FileTranslatorPtr &file)
-    : C_ArgsSource(product), m_file(file), m_lineBuffer(false) {}
+    : C_ArgsSource(product), m_file(file) {}
 
 C_FileSource::C_FileSource(const C_Product &product, const std::string &path, QL_EncodingKind kind,
                            const std::string &tempDir)
@@ -18,7 +18,7 @@ C_FileSource::C_FileSource(const C_Product &product, const std::string &path, QL
   if (!U_isReadable(path) || !U_isRegularFile(path))
     return;
   m_file = QL_FileTranslatorPtr(new QL_FileTranslator(kind, tempDir));
-  m_file->open(path, false);
+  m_file->open(path, false, QL_Utf8Mark::skipped);
 }
 
 C_FileSource::~C_FileSource() {

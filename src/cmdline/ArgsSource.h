@@ -51,7 +51,8 @@ public:
   // handle is shared).
   C_FileSource(const C_Product &product, const QL_FileTranslatorPtr &file);
   // Opens the file at path (in the operating system's encoding) when it is a
-  // readable regular file; otherwise the source has no words.
+  // readable regular file, past a UTF-8 byte-order mark that an editor put
+  // before its first line; otherwise the source has no words.
   C_FileSource(const C_Product &product, const std::string &path, QL_EncodingKind kind,
                const std::string &tempDir);
   // Closes the file (and removes a translated copy).

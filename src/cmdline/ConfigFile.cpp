@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstring>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -231,9 +230,6 @@ std::optional<std::size_t> readLinePiece(char *buffer, std::size_t size, std::FI
   return length;
 }
 
-// The UTF-8 byte-order mark that some editors put at the start of a file.
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // True when the file has nothing more to read.
 bool atEndOfFile(std::FILE *file) {
   const int c = std::getc(file);
@@ -245,25 +241,12 @@ bool atEndOfFile(std::FILE *file) {
 
 } // namespace
 
-char *readConfigLine(char *buffer, std::size_t size, std::FILE *file, bool atFileStart) {
+char *readConfigLine(char *buffer, std::size_t size, std::FILE *file) {
   U_ASSERT_THROW(buffer && size >= 2 && file);
   std::optional<std::size_t> read = readLinePiece(buffer, size, file);
   if (!read)
     return nullptr;
   std::size_t length = *read;
-  if (atFileStart && std::string_view(buffer, length).starts_with(kUtf8ByteOrderMark)) {
-    length -= kUtf8ByteOrderMark.size();
-    std::memmove(buffer, buffer + kUtf8ByteOrderMark.size(), length + 1);
-    // The mark took room of the first piece: the rest of its line fills it,
-    // as though the mark had never been there. A file of a mark alone holds
-    // no line.
-    if (length == 0 || buffer[length - 1] != '\n') {
-      if ((read = readLinePiece(buffer + length, size - length, file)))
-        length += *read;
-      else if (length == 0)
-        return nullptr;
-    }
-  }
   while (length >= 2 && buffer[length - 1] == '\n' && buffer[length - 2] == '\\') {
     length -= 2;
     buffer[length] = '\0';
@@ -396,7 +379,7 @@ bool readConfigSections(std::FILE *file, const ConfigSectionTable *table, bool s
   U_ASSERT_THROW(file && table);
   const ConfigSectionTable *slot = nullptr;
   char line[ConfigLineSize];
-  for (bool atFileStart = true; readConfigLine(line, sizeof line, file, atFileStart); atFileStart = false) {
+  while (readConfigLine(line, sizeof line, file)) {
     if (line[0] == '*')
       continue;
     if (line[0] == '#') {
@@ -422,7 +405,7 @@ QL_FileTranslatorPtr readProductConfigFile(QL_EncodingKind kind, const std::stri
       QL_fromInternal(QL_addExtension(QL_joinPath(directory, productWord), ".cfg"), kind);
   QL_FileTranslatorPtr translator(new QL_FileTranslator(kind, tempDir));
   // A directory of that name is refused by the opening itself.
-  std::FILE *file = translator->open(path, false);
+  std::FILE *file = translator->open(path, false, QL_Utf8Mark::skipped);
   if (!file) {
     std::fprintf(stderr, "\nERROR: Unable to open configuration file %s\n\n", path.c_str());
     return QL_FileTranslatorPtr();

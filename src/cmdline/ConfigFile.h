@@ -49,11 +49,8 @@ extern const ConfigSectionTable kefConfigSections[];
 // newline at the very end of the file are dropped, and so is a backslash that
 // is the file's last byte. A NUL byte ends the text of its line: the rest of
 // the line is passed over, its newline kept. Null at the end of the file;
-// size must be at least 2. atFileStart: the read is the first of a file
-// opened at its start, where a UTF-8 byte-order mark that an editor put there
-// is no part of the first line and is passed over (given a buffer that holds
-// it); a mark anywhere else, or of another kind, is line text.
-char *readConfigLine(char *buffer, std::size_t size, std::FILE *file, bool atFileStart = false);
+// size must be at least 2.
+char *readConfigLine(char *buffer, std::size_t size, std::FILE *file);
 
 // The line expanded up to its end mark (its first newline when newlineEnds,
 // else its end), at most ConfigLineSize - 1 characters:
@@ -93,7 +90,8 @@ bool readConfigSections(std::FILE *file, const ConfigSectionTable *table, bool s
 // Reads the product's configuration file productWord.cfg in the installation
 // directory binDir (the raw value of the installation variable, in the
 // encoding kind; null counts as empty) through a translator of that kind and
-// temporary directory: its sections go into the table's slots. Returns the
+// temporary directory, past a UTF-8 byte-order mark that an editor put before
+// its first line: its sections go into the table's slots. Returns the
 // translator with the file open just after the "options" line (or at its
 // end), so that the option words after it can be read on. When the file
 // cannot be opened, says so on standard error and returns an empty handle.

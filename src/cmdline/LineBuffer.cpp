@@ -8,9 +8,8 @@ int C_LineBuffer::nextChar(std::FILE *file, bool expand) {
   // A line that expands to nothing gives no character: read on.
   while (m_position >= m_length) {
     do {
-      if (!readConfigLine(m_line.data(), m_line.size(), file, m_atFileStart))
+      if (!readConfigLine(m_line.data(), m_line.size(), file))
         return -1;
-      m_atFileStart = false;
     } while (m_line[0] == '*');
     const bool endsLine = std::strchr(m_line.data(), '\n') != nullptr;
     expandConfigLine(m_line.data(), m_line.size(), false, expand, false);

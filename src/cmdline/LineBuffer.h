@@ -16,9 +16,7 @@
 // parts of a word, white space included.
 class C_LineBuffer {
 public:
-  // atFileStart: the file is read from its start, so that a byte-order mark
-  // there is passed over; false for a file that another reader read on from.
-  explicit C_LineBuffer(bool atFileStart = true) : m_atFileStart(atFileStart) {}
+  C_LineBuffer() = default;
 
   // The next character (0 to 255) of the file's text, refilling the line when
   // it is used up; -1 at the end of the file.
@@ -37,7 +35,6 @@ private:
   std::array<char, ConfigLineSize> m_line{};
   std::int32_t m_position = 0;
   std::int32_t m_length = 0;
-  bool m_atFileStart;
 };
 
 // White space between words: blank, tab, newline, vertical tab, form feed and

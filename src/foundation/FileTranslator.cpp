@@ -10,27 +10,42 @@
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The bytes that the opening passes over when the file begins with them.
+std::string_view leadToPass(QL_Utf8Mark mark) {
+  return mark == QL_Utf8Mark::skipped ? kUtf8Mark : std::string_view();
+}
+
+} // namespace
+
 QL_FileTranslator::QL_FileTranslator(QL_EncodingKind kind, const std::string &tempDir) : m_tempDir(tempDir) {
   m_kind.kind = kind;
 }
 
 QL_FileTranslator::~QL_FileTranslator() { close(); }
 
-std::FILE *QL_FileTranslator::open(const std::string &path, bool binary) {
+std::FILE *QL_FileTranslator::open(const std::string &path, bool binary, QL_Utf8Mark mark) {
   const char *mode = binary ? "rb" : "r";
   switch (encodingKindOf(m_kind)) {
   case eceInvalid:
     throw QL_InvalidEncodingException();
   case eceNone:
   case eceEUC:
-    m_file = platform::openTextFile(path, mode);
+    m_file = platform::openTextFilePast(path, mode, leadToPass(mark));
     m_path = path;
     m_isTemporary = false;
     return m_file;
   case eceUTF:
+    // The translation drops a UTF-8 mark at the start itself; passing over
+    // it first would let bytes behind it be taken for another signature.
     return openUtf(path, mode);
   default:
-    return openByteConverted(path, mode);
+    // The mark goes before the conversion, which would turn it into other
+    // bytes (0xEF is a Shift_JIS lead byte).
+    return openByteConverted(path, mode, leadToPass(mark));
   }
 }
 
@@ -51,9 +66,10 @@ std::FILE *QL_FileTranslator::openUtf(const std::string &path, const char *mode)
   return openCopy(mode);
 }
 
-std::FILE *QL_FileTranslator::openByteConverted(const std::string &path, const char *mode) {
+std::FILE *QL_FileTranslator::openByteConverted(const std::string &path, const char *mode,
+                                                std::string_view lead) {
   FileSource source;
-  if (!source.open(CountedString(path)))
+  if (!source.open(CountedString(path), lead))
     return nullptr;
   m_path = QL_fromInternal(makeTempFileName(m_tempDir));
   m_isTemporary = true;

@@ -9,9 +9,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class Destination;
 class Source;
+
+// What an opening makes of a UTF-8 byte-order mark (EF BB BF) that the file's
+// bytes begin with, as editors on Windows save one.
+enum class QL_Utf8Mark {
+  // Read as the file's text. (A UTF file's translation takes a mark for the
+  // signature of its encoding and drops it all the same.)
+  kept,
+  // Passed over before any conversion, whatever the encoding kind.
+  skipped,
+};
 
 class QL_FileTranslator {
 public:
@@ -25,11 +36,12 @@ public:
 
   // Opens the file at path (a name in the operating system's encoding) and
   // gives a C stream of its text in the internal encoding, in binary mode
-  // ("rb") or text mode ("r"). Null when the file cannot be opened or read.
+  // ("rb") or text mode ("r"); mark says what becomes of a UTF-8 byte-order
+  // mark at its start. Null when the file cannot be opened or read.
   // Raises QL_InvalidEncodingException for eceInvalid and the translation
   // errors when the temporary copy cannot be made; no temporary file is left
   // behind then.
-  std::FILE *open(const std::string &path, bool binary);
+  std::FILE *open(const std::string &path, bool binary, QL_Utf8Mark mark = QL_Utf8Mark::kept);
   // Closes the stream and removes a temporary copy.
   void close();
 
@@ -47,7 +59,7 @@ public:
 
 private:
   std::FILE *openUtf(const std::string &path, const char *mode);
-  std::FILE *openByteConverted(const std::string &path, const char *mode);
+  std::FILE *openByteConverted(const std::string &path, const char *mode, std::string_view lead);
   // Opens the finished temporary copy for reading.
   std::FILE *openCopy(const char *mode);
   void discardCopy();

@@ -11,10 +11,10 @@ void Source::Close() {}
 
 FileSource::FileSource() = default;
 
-bool FileSource::open(CountedString path) {
+bool FileSource::open(CountedString path, std::string_view lead) {
   Close();
   // Success is what fopen returns, whatever errno holds afterwards.
-  pfile = platform::openTextFile(path.text(), "rb");
+  pfile = platform::openTextFilePast(path.text(), "rb", lead);
   m_atEnd = pfile == nullptr;
   m_readFailed = false;
   return pfile != nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 // Gives bytes one at a time and takes bytes back. No destructor closes
 // anything: the owner calls Close.
@@ -45,8 +46,9 @@ public:
   // Not open: Get gives -1 until open succeeds.
   FileSource();
   // Opens the file; true when a stream was returned. A stream still open is
-  // closed first.
-  bool open(CountedString path);
+  // closed first. The bytes of lead are passed over when the file begins
+  // with them.
+  bool open(CountedString path, std::string_view lead = {});
   // Closes the file; closing twice is harmless.
   void Close() override;
   int Get() override;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-itranstreambuf::itranstreambuf(QL_EncodingKind kind, const std::string &path)
-    : m_translator(kind, currentTempDir()), m_file(m_translator.open(path, false)) {
+itranstreambuf::itranstreambuf(QL_EncodingKind kind, const std::string &path, QL_Utf8Mark mark)
+    : m_translator(kind, currentTempDir()), m_file(m_translator.open(path, false, mark)) {
   setg(dataArea(), dataArea(), dataArea());
 }
 

@@ -17,8 +17,9 @@
 class itranstreambuf : public std::streambuf {
 public:
   // path is a name in the operating system's encoding; kind is the file's
-  // encoding. Raises what QL_FileTranslator::open raises.
-  itranstreambuf(QL_EncodingKind kind, const std::string &path);
+  // encoding; mark as QL_FileTranslator::open takes it. Raises what
+  // QL_FileTranslator::open raises.
+  itranstreambuf(QL_EncodingKind kind, const std::string &path, QL_Utf8Mark mark = QL_Utf8Mark::kept);
   itranstreambuf(const itranstreambuf &) = delete;
   itranstreambuf &operator=(const itranstreambuf &) = delete;
   // Closes the file and removes a temporary copy.

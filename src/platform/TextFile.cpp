@@ -157,6 +157,27 @@ std::FILE *textStream(int fd) {
   return file;
 }
 
+// A C stream in binary mode over a descriptor opened for reading; null (the
+// descriptor closed, errno telling why) when it cannot be made.
+std::FILE *binaryStream(int fd) {
+  std::FILE *file = ::fdopen(fd, "rb");
+  if (!file)
+    closeKeepingErrno(fd);
+  return file;
+}
+
+// Moves a descriptor at the start of its file past lead when the file begins
+// with it. A failed look, or a failed move, leaves it at the start.
+void passLead(int fd, std::string_view lead) {
+  if (lead.empty())
+    return;
+  const int savedErrno = errno;
+  std::string first(lead.size(), '\0');
+  if (readFromStart(fd, first.data(), first.size()) == static_cast<long>(lead.size()) && first == lead)
+    ::lseek(fd, static_cast<off_t>(lead.size()), SEEK_SET);
+  errno = savedErrno;
+}
+
 } // namespace
 
 FileReadBuffer::FileReadBuffer(int fd) : m_fd(fd) {
@@ -194,25 +215,33 @@ FileReadBuffer::pos_type FileReadBuffer::seekoff(off_type offset, std::ios_base:
 }
 
 std::FILE *openTextFile(const std::string &path, const char *mode, FileMaking *making) {
-  const int savedErrno = errno;
   if (!mode || !*mode) {
     errno = EINVAL;
     return nullptr;
   }
-  if (readsText(mode)) {
-    const int fd = openForReading(path);
-    if (fd < 0)
-      return nullptr;
-    std::FILE *file = textStream(fd);
-    if (file)
-      errno = savedErrno;
-    return file;
-  }
+  if (readsText(mode))
+    return openTextFilePast(path, mode, {});
   std::string plain;
   for (const char *c = mode; *c; ++c)
     if (*c != 't')
       plain += *c;
   return openBinaryFile(path, plain.c_str(), making);
+}
+
+std::FILE *openTextFilePast(const std::string &path, const char *mode, std::string_view lead) {
+  const int savedErrno = errno;
+  if (!mode || mode[0] != 'r' || std::strchr(mode, '+')) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = openForReading(path);
+  if (fd < 0)
+    return nullptr;
+  passLead(fd, lead);
+  std::FILE *file = readsText(mode) ? textStream(fd) : binaryStream(fd);
+  if (file)
+    errno = savedErrno;
+  return file;
 }
 
 InputFile::InputFile(const std::string &path) : std::istream(nullptr), m_file(openForReading(path)) {

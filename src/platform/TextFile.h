@@ -9,6 +9,7 @@
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -66,6 +67,13 @@ private:
 // as it was on success. With making, an opening for writing or appending
 // tells there whether it made the file (openBinaryFile).
 std::FILE *openTextFile(const std::string &path, const char *mode, FileMaking *making = nullptr);
+
+// Opens a file for reading ("r", "rt" or "rb") as openTextFile does, past the
+// bytes of lead when the file begins with them: one look at its first
+// lead.size() bytes decides, before the stream gives anything. A file whose
+// first bytes cannot be looked at is read from its start, where its reading
+// meets the failure.
+std::FILE *openTextFilePast(const std::string &path, const char *mode, std::string_view lead);
 
 // An input stream over a file read as it is (binary).
 class InputFile : public std::istream {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace {
 
 using test_support::CurrentArgumentsTest;
+using test_support::EnvironmentVariable;
 using test_support::isConfigurationError;
 using test_support::readFile;
 using test_support::ScratchDirectory;
@@ -289,6 +291,7 @@ TEST_F(NameRuleFileLoadTest, FilesWithoutFaultsGiveTheirRulesInLineOrder) {
     std::string name;
     std::string bytes;
     std::vector<std::uint32_t> messages;
+    const char *lang = nullptr; // the language the file is read in; the test's own when null
   };
   const Case cases[] = {
       {"empty", "", {}},
@@ -301,8 +304,34 @@ TEST_F(NameRuleFileLoadTest, FilesWithoutFaultsGiveTheirRulesInLineOrder) {
       {"the mark on a later line is line text", "rule={'message':5}\n\xEF\xBB\xBFrule={'message':6}\n", {5}},
       {"a UTF-16 byte-order mark is line text", "\xFF\xFErule={'message':5}\nrule={'message':6}\n", {6}},
       {"a UTF-8 mark only in part", "\xEF\xBBrule={'message':5}\nrule={'message':6}\n", {6}},
+      // Under Shift_JIS the mark goes before the file is converted, which
+      // would make other bytes of it.
+      {"UTF-8 byte-order mark, Shift_JIS",
+       "\xEF\xBB\xBFrule={'message':5}\nrule={'message':6}\n",
+       {5, 6},
+       "ja_JP.SJIS"},
+      {"two marks, Shift_JIS",
+       "\xEF\xBB\xBF\xEF\xBB\xBFrule={'message':5}\nrule={'message':6}\n",
+       {6},
+       "ja_JP.SJIS"},
+      {"the mark on a later line, Shift_JIS",
+       "rule={'message':5}\n\xEF\xBB\xBFrule={'message':6}\n",
+       {5},
+       "ja_JP.SJIS"},
+      {"UTF-8 byte-order mark, EUC",
+       "\xEF\xBB\xBFrule={'message':5}\nrule={'message':6}\n",
+       {5, 6},
+       "ja_JP.eucJP"},
+      {"UTF-8 byte-order mark, UTF-8",
+       "\xEF\xBB\xBFrule={'message':5}\nrule={'message':6}\n",
+       {5, 6},
+       "ja_JP.UTF-8"},
   };
   for (const Case &c : cases) {
+    std::optional<EnvironmentVariable> lang;
+    if (c.lang)
+      lang.emplace("LANG", std::string(c.lang));
+    test_support::resetProcessAnswers();
     m_out.writeFile(kNameCheckErrorsFile, "from an earlier run");
     const std::vector<NameRule> rules = loadNameRules(m_files.writeFile("rules.txt", c.bytes));
     std::vector<std::uint32_t> messages;

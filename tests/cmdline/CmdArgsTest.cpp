@@ -178,6 +178,7 @@ TEST_F(ParseSourcesTest, ReadingOrderAndPrecedence) {
     std::vector<std::int32_t> noMsg;
     std::vector<std::string> orphans;
     std::string err = {};
+    const char *lang = "C";
   };
   const Case cases[] = {
       // Configuration file, rc file, the settings file it names, command line.
@@ -226,10 +227,74 @@ TEST_F(ParseSourcesTest, ReadingOrderAndPrecedence) {
        {2},
        {"\xEF\xBB\xBF-op", "cfg", "\xEF\xBB\xBF-op", "rc"}},
       {{"\xFF\xFE#options\n-op cfg\n", "\xFF\xFE-op rc\n", std::nullopt}, {}, "", {}, {"\xFF\xFE-op", "rc"}},
+      // The same under Shift_JIS, where a file is converted before it is
+      // read: the mark goes from its bytes first.
+      {{"\xEF\xBB\xBF#options\n-op cfg -nomsg 1\n", "\xEF\xBB\xBF-nomsg 2 -via SETTINGS\n",
+        "\xEF\xBB\xBF-op set -nomsg 3\n"},
+       {"a.c"},
+       "set",
+       {1, 2, 3},
+       {"a.c"},
+       {},
+       "ja_JP.SJIS"},
+      {{"\xEF\xBB\xBF* -op cfg\n#options\n-nomsg 1\n", "\xEF\xBB\xBF* -op rc\n-nomsg 2\n", std::nullopt},
+       {},
+       "",
+       {1, 2},
+       {},
+       {},
+       "ja_JP.SJIS"},
+      {{"#options\n\xEF\xBB\xBF-op cfg\n", "-nomsg 2\n\xEF\xBB\xBF-op rc\n", std::nullopt},
+       {},
+       "",
+       {2},
+       {"\xEF\xBB\xBF-op", "cfg", "\xEF\xBB\xBF-op", "rc"},
+       {},
+       "ja_JP.SJIS"},
+      // Only the first of two marks goes.
+      {{"\xEF\xBB\xBF\xEF\xBB\xBF#options\n-op cfg\n", "\xEF\xBB\xBF\xEF\xBB\xBF-nomsg 2\n", std::nullopt},
+       {},
+       "",
+       {},
+       {"\xEF\xBB\xBF-nomsg", "2"},
+       {},
+       "ja_JP.SJIS"},
+      {{"\xEF\xBB\xBF\xEF\xBB\xBF#options\n-op cfg\n", "\xEF\xBB\xBF\xEF\xBB\xBF-nomsg 2\n", std::nullopt},
+       {},
+       "",
+       {},
+       {"\xEF\xBB\xBF-nomsg", "2"}},
+      // Shift_JIS text whose EUC form begins with the bytes of a mark keeps
+      // them.
+      {{"#options\n", "\xE8\x5A\x90\x40.c\n", std::nullopt},
+       {},
+       "",
+       {},
+       {"\xE8\x5A\x90\x40.c"},
+       {},
+       "ja_JP.SJIS"},
+      // In EUC and UTF-8 as well.
+      {{"\xEF\xBB\xBF#options\n-op cfg -nomsg 1\n", "\xEF\xBB\xBF-nomsg 2 -via SETTINGS\n",
+        "\xEF\xBB\xBF-op set -nomsg 3\n"},
+       {"a.c"},
+       "set",
+       {1, 2, 3},
+       {"a.c"},
+       {},
+       "ja_JP.eucJP"},
+      {{"\xEF\xBB\xBF#options\n-op cfg -nomsg 1\n", "\xEF\xBB\xBF-nomsg 2 -via SETTINGS\n",
+        "\xEF\xBB\xBF-op set -nomsg 3\n"},
+       {"a.c"},
+       "set",
+       {1, 2, 3},
+       {"a.c"},
+       {},
+       "ja_JP.UTF-8"},
   };
   for (const Case &c : cases) {
+    m_lang.set(c.lang);
     for (const bool crLf : {false, true}) {
-      const std::string label = testing::PrintToString(c.words) + (crLf ? " CR LF" : " LF");
+      const std::string label = testing::PrintToString(c.words) + " " + c.lang + (crLf ? " CR LF" : " LF");
       writeFiles(c.files, crLf);
       std::vector<const char *> argv;
       for (const std::string &word : c.words)

@@ -1,8 +1,8 @@
 #include "cmdline/ConfigFile.h"
 
 #include "cmdline/Product.h"
+#include "foundation/FileTranslator.h"
 #include "foundation/Language.h"
-#include "platform/TextFile.h"
 #include "support/Bytes.h"
 #include "support/ScratchDirectory.h"
 
@@ -38,19 +38,18 @@ protected:
   void TearDown() override { QL_resetLanguageCaches(); }
 
   // The logical lines of a file, read with a buffer of the given size as the
-  // readers read them: the first read at the start of the file.
+  // readers read them: opened as they open it, past a UTF-8 byte-order mark
+  // at its start unless mark keeps it.
   std::vector<std::string> readLines(const std::string &bytes, std::size_t size = ConfigLineSize,
-                                     bool fromFileStart = true) {
+                                     QL_Utf8Mark mark = QL_Utf8Mark::skipped) {
     const std::string path = m_scratch.writeFile("lines.txt", bytes);
-    std::FILE *file = platform::openTextFile(path, "r");
+    QL_FileTranslator translator(eceNone, m_scratch.path());
+    std::FILE *file = translator.open(path, false, mark);
     EXPECT_NE(nullptr, file);
     std::vector<std::string> lines;
     std::vector<char> buffer(size);
-    for (bool atFileStart = fromFileStart; file && readConfigLine(buffer.data(), size, file, atFileStart);
-         atFileStart = false)
+    while (file && readConfigLine(buffer.data(), size, file))
       lines.push_back(buffer.data());
-    if (file)
-      std::fclose(file);
     return lines;
   }
 
@@ -139,9 +138,9 @@ TEST_F(ConfigFileTest, LogicalLines) {
   }
   // A lone CR stays in the line.
   EXPECT_EQ(std::vector<std::string>{"a\rb\n"}, readLines("a\rb\n"));
-  // A file that another reader read on from keeps a mark at the start of the
-  // line that comes next.
-  EXPECT_EQ(std::vector<std::string>{"\xEF\xBB\xBFx\n"}, readLines("\xEF\xBB\xBFx\n", ConfigLineSize, false));
+  // A file opened with its mark kept reads it as line text.
+  EXPECT_EQ(std::vector<std::string>{"\xEF\xBB\xBFx\n"},
+            readLines("\xEF\xBB\xBFx\n", ConfigLineSize, QL_Utf8Mark::kept));
 }
 
 TEST_F(ConfigFileTest, LongLines) {
@@ -428,6 +427,45 @@ TEST_F(ConfigFileTest, ShiftJisFileInAShiftJisDirectory) {
   EXPECT_EQ("", result.err);
   EXPECT_EQ("\xA5\xC6\xA5\xB9\xA5\xC8", *slotOf(lyrConfigSections, "messages").texts);
   EXPECT_EQ(std::vector<std::string>{"-op \xC9\xBD\n"}, result.rest);
+}
+
+// The mark goes from the file's bytes before they are converted: under
+// Shift_JIS (or a JIS form) it would be turned into other bytes first and
+// taken for text of the first line, and "#options" would never be seen.
+TEST_F(ConfigFileTest, ByteOrderMarkBeforeTheFileInEveryEncoding) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    QL_EncodingKind kind;
+    const char *lang;
+    std::string bytes;
+    std::vector<std::string> rest;
+  };
+  const Case cases[] = {
+      {eceNone, "C", mark + "#options\n-a\n", {"-a\n"}},
+      {eceEUC, "ja_JP.eucJP", mark + "#options\n-a\n", {"-a\n"}},
+      {eceSJIS, "ja_JP.SJIS", mark + "#options\n-a\n", {"-a\n"}},
+      {eceSJIS, "ja_JP.SJIS", mark + "#options\r\n-op \x95\x5C\r\n", {"-op \xC9\xBD\n"}},
+      {eceOldJIS, "C", mark + "#options\n-a\n", {"-a\n"}},
+      {eceNewJIS, "C", mark + "#options\n-a\n", {"-a\n"}},
+      {eceNECJIS, "C", mark + "#options\n-a\n", {"-a\n"}},
+      {eceUTF, "ja_JP.UTF-8", mark + "#options\n-a\n", {"-a\n"}},
+      // Only the first mark goes: a second one is text of the first line,
+      // which then opens no section.
+      {eceNone, "C", mark + mark + "#options\n-a\n", {}},
+      {eceSJIS, "ja_JP.SJIS", mark + mark + "#options\n-a\n", {}},
+      {eceNewJIS, "C", mark + mark + "#options\n-a\n", {}},
+      // A mark that is not at the file's first byte stays.
+      {eceSJIS, "ja_JP.SJIS", " " + mark + "#options\n-a\n", {}},
+      {eceSJIS, "ja_JP.SJIS", "#options\n" + mark + "-a\n", {"\xFE\xBD\x8E\xBF-a\n"}},
+      {eceSJIS, "ja_JP.SJIS", "\xEF\xBB#options\n-a\n", {}},
+  };
+  for (const Case &c : cases) {
+    m_lang.set(c.lang);
+    const ReadResult result = readConfig(c.bytes, "lyr", lyrConfigSections, c.kind);
+    EXPECT_TRUE(result.opened) << c.kind << " " << c.bytes;
+    EXPECT_EQ("", result.err) << c.kind << " " << c.bytes;
+    EXPECT_EQ(c.rest, result.rest) << c.kind << " " << c.bytes;
+  }
 }
 
 TEST_F(ConfigFileTest, FullListMovesOn) {

@@ -1,6 +1,6 @@
 #include "cmdline/LineBuffer.h"
 
-#include "platform/TextFile.h"
+#include "foundation/FileTranslator.h"
 #include "support/Bytes.h"
 #include "support/ScratchDirectory.h"
 
@@ -20,10 +20,12 @@ using test_support::ScratchDirectory;
 
 class LineBufferTest : public testing::Test {
 protected:
-  // Every word of a file with these bytes, read as a text file.
+  // Every word of a file with these bytes, opened as an rc or settings file
+  // is: as a text file, past a UTF-8 byte-order mark at its start.
   std::vector<std::string> wordsOf(const std::string &bytes, bool expand) {
     const std::string path = m_scratch.writeFile("words.txt", bytes);
-    std::FILE *file = platform::openTextFile(path, "r");
+    QL_FileTranslator translator(eceNone, m_scratch.path());
+    std::FILE *file = translator.open(path, false, QL_Utf8Mark::skipped);
     EXPECT_NE(nullptr, file);
     std::vector<std::string> words;
     if (!file)
@@ -33,7 +35,6 @@ protected:
       words.push_back(*word);
     // The end stays the end.
     EXPECT_FALSE(buffer.readWord(file, expand).has_value());
-    std::fclose(file);
     return words;
   }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -127,6 +128,69 @@ TEST_F(FileTranslatorTest, BinaryModeKeepsCrLf) {
     ASSERT_NE(nullptr, file) << c.kind;
     EXPECT_EQ(c.expected, readAll(file)) << c.kind;
   }
+  EXPECT_EQ(0u, entryCount(m_temp));
+}
+
+// Skipping the mark reads a file as though its bytes after the mark were the
+// whole file, in every kind that is read as it is or converted byte by byte;
+// without the mark, or with it kept, nothing changes.
+TEST_F(FileTranslatorTest, ASkippedMarkGoesBeforeAnyConversion) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string partial = "\xEF\xBB";
+  const std::string utf16Mark = "\xFF\xFE";
+  struct Case {
+    const char *label;
+    std::string bytes;
+    std::string afterTheMark; // the bytes that are read when the mark is skipped
+  };
+  const Case cases[] = {
+      {"a mark before the text", mark + "a\r\nb\n", "a\r\nb\n"},
+      {"a mark before Shift_JIS text", mark + BYTES("\x82\xA0\n"), BYTES("\x82\xA0\n")},
+      {"a mark alone", mark, ""},
+      {"two marks", mark + mark + "a\n", mark + "a\n"},
+      {"a mark after the first byte", " " + mark + "a\n", " " + mark + "a\n"},
+      {"a mark on a later line", "a\n" + mark + "b\n", "a\n" + mark + "b\n"},
+      {"part of a mark", partial + "a\n", partial + "a\n"},
+      {"part of a mark alone", "\xEF", "\xEF"},
+      {"a UTF-16 mark", utf16Mark + "a\n", utf16Mark + "a\n"},
+      {"empty", "", ""},
+  };
+  // Reads the file as the opening with that mark argument gives it; without
+  // one, as every other file is opened.
+  auto read = [&](QL_EncodingKind kind, const std::string &bytes, bool binary,
+                  std::optional<QL_Utf8Mark> mark = std::nullopt) {
+    QL_FileTranslator translator(kind, m_temp.path());
+    const std::string path = fixture(bytes);
+    std::FILE *file = mark ? translator.open(path, binary, *mark) : translator.open(path, binary);
+    EXPECT_NE(nullptr, file) << kind;
+    return file ? readAll(file) : std::string();
+  };
+  for (const QL_EncodingKind kind : {eceNone, eceEUC, eceSJIS, eceOldJIS, eceNewJIS, eceNECJIS}) {
+    for (const Case &c : cases) {
+      for (const bool binary : {false, true}) {
+        const std::string label =
+            std::string(c.label) + " kind " + std::to_string(kind) + (binary ? " rb" : " r");
+        EXPECT_EQ(read(kind, c.afterTheMark, binary, QL_Utf8Mark::kept),
+                  read(kind, c.bytes, binary, QL_Utf8Mark::skipped))
+            << label;
+        EXPECT_EQ(read(kind, c.bytes, binary, QL_Utf8Mark::kept), read(kind, c.bytes, binary)) << label;
+      }
+    }
+  }
+  // The text that the mark was before, in the internal encoding.
+  EXPECT_EQ("a\nb\n", read(eceSJIS, mark + "a\r\nb\n", false, QL_Utf8Mark::skipped));
+  EXPECT_EQ(BYTES("\xA4\xA2\n"), read(eceSJIS, mark + BYTES("\x82\xA0\n"), true, QL_Utf8Mark::skipped));
+  EXPECT_EQ("a\n", read(eceEUC, mark + "a\n", true, QL_Utf8Mark::skipped));
+  // Kept, the mark is the bytes it is, or what Shift_JIS makes of them.
+  EXPECT_EQ(mark + "a\n", read(eceEUC, mark + "a\n", true, QL_Utf8Mark::kept));
+  EXPECT_EQ(BYTES("\xFE\xBD\x8E\xBF") + "a\n", read(eceSJIS, mark + "a\n", true, QL_Utf8Mark::kept));
+  // A UTF file's translation drops a mark at its start itself: skipping it
+  // reads the same.
+  for (const Case &c : cases)
+    EXPECT_EQ(read(eceUTF, c.bytes, false, QL_Utf8Mark::kept),
+              read(eceUTF, c.bytes, false, QL_Utf8Mark::skipped))
+        << c.label << " UTF";
+  EXPECT_EQ("a\nb\n", read(eceUTF, mark + "a\r\nb\n", false, QL_Utf8Mark::skipped));
   EXPECT_EQ(0u, entryCount(m_temp));
 }
 

@@ -191,6 +191,73 @@ TEST_F(TextFileTest, OnlyARegularFileOpensForReading) {
   ::close(held);
 }
 
+// A stream opened past a lead begins after it only when the file's very
+// first bytes are the whole lead; in text mode CR LF still reads as "\n".
+TEST_F(TextFileTest, OpeningPastALead) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string partial = "\xEF\xBB";
+  struct LeadCase {
+    std::string bytes;
+    std::string binary; // what "rb" reads
+    std::string text;   // what "r" reads
+  };
+  const LeadCase leadCases[] = {
+      {mark + "a\r\nb", "a\r\nb", "a\nb"},
+      {mark + "\r\n", "\r\n", "\n"},
+      {mark, "", ""},
+      {mark + mark, mark, mark},
+      {partial, partial, partial},
+      {"\xEF", "\xEF", "\xEF"},
+      {partial + "a", partial + "a", partial + "a"},
+      {" " + mark, " " + mark, " " + mark},
+      {"a\n" + mark, "a\n" + mark, "a\n" + mark},
+      {"", "", ""},
+  };
+  for (const LeadCase &c : leadCases) {
+    const std::string path = write(c.bytes);
+    for (const char *mode : {"rb", "r", "rt"}) {
+      errno = 0;
+      std::FILE *file = platform::openTextFilePast(path, mode, mark);
+      ASSERT_NE(nullptr, file) << mode << " " << c.bytes;
+      EXPECT_EQ(0, errno) << mode << " " << c.bytes;
+      EXPECT_EQ(mode[1] == 'b' ? c.binary : c.text, readAllFile(file)) << mode << " " << c.bytes;
+      EXPECT_FALSE(std::ferror(file)) << mode << " " << c.bytes;
+      std::fclose(file);
+    }
+    // Without a lead it opens as openTextFile does.
+    std::FILE *file = platform::openTextFilePast(path, "rb", "");
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(c.bytes, readAllFile(file)) << c.bytes;
+    std::fclose(file);
+  }
+  // What cannot be opened for reading is refused, as by openTextFile; so is
+  // every mode but reading.
+  const std::string fifo = m_dir / "fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const int held = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  for (const std::string &path : {fifo, std::string("/dev/null"), m_dir.path(), m_dir / "missing"}) {
+    errno = 0;
+    EXPECT_EQ(nullptr, platform::openTextFilePast(path, "r", mark)) << path;
+    EXPECT_NE(0, errno) << path;
+  }
+  ::close(held);
+  const std::string path = write(mark + "x");
+  for (const char *mode : {"w", "a", "r+", ""}) {
+    errno = 0;
+    EXPECT_EQ(nullptr, platform::openTextFilePast(path, mode, mark)) << mode;
+    EXPECT_EQ(EINVAL, errno) << mode;
+  }
+  EXPECT_EQ(mark + "x", test_support::readFile(path));
+  // A file whose first bytes cannot be looked at still fails when it is read.
+  std::FILE *unreadable = platform::openTextFilePast("/proc/self/mem", "r", mark);
+  ASSERT_NE(nullptr, unreadable);
+  char buffer[16];
+  EXPECT_EQ(0u, std::fread(buffer, 1, sizeof buffer, unreadable));
+  EXPECT_TRUE(std::ferror(unreadable));
+  std::fclose(unreadable);
+}
+
 TEST_F(TextFileTest, InputFileReadsEveryByteAsItIs) {
   std::string bytes = "a\r\nb\rc\n";
   for (int b = 0; b < 256; ++b)

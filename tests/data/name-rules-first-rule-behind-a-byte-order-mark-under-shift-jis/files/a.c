@@ -1,0 +1,3 @@
+/* Names that the rules report. */
+#define lower_macro 1
+void Compute(void) {}

@@ -1,0 +1,2 @@
+/* A name that the rule reports. */
+#define lower_macro 1
