@@ -277,10 +277,13 @@ struct Descriptor {
 };
 
 struct JournalLook {
-  enum class Kind { none, untrusted, unreadable, entry, cannotRead };
+  enum class Kind { none, untrusted, cannotTell, unreadable, entry, cannotRead };
   Kind kind = Kind::none;
   AppendRecovery::Distrust distrust = AppendRecovery::Distrust::none;
   std::uint64_t owner = 0;
+  bool ownerByAcl = false;
+  AppendRecovery::Unknown unknown = AppendRecovery::Unknown::none;
+  std::uint64_t unknownId = 0;
   int error = 0;
   AppendJournalEntry entry;
 };
@@ -340,41 +343,93 @@ bool writersMayWriteFile(const struct stat &journal, const struct stat &file) {
 }
 
 // Whether the user who owns the journal may write the file: its owner, this
-// process's user and root always; another user only by the file's permission
-// bits, which tell nothing where the file carries an access ACL.
-bool ownerMayWriteFile(uid_t owner, const struct stat &file, int fd) {
-  if (owner == file.st_uid || owner == ::geteuid() || owner == 0)
-    return true;
-  return (file.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !carriesAccessAcl(fd) &&
-         userMayWriteByMode(owner, file);
+// process's user and root always; another user as the file's ACL, or its
+// bits, let that user.
+WriteAccess ownerMayWriteFile(uid_t owner, const struct stat &file, int fd) {
+  if (owner == file.st_uid || owner == ::geteuid() || owner == 0) {
+    WriteAccess always;
+    always.answer = WriteAccess::Answer::yes;
+    return always;
+  }
+  return userMayWriteFile(owner, fd, file);
 }
 
 // Whether a journal with these permissions gives no one but those who may
-// write the file a say in its cut. A journal that only its owner may write
-// needs no more look; for any other, the ACLs of both are read.
-bool journalWritersTrusted(const std::string &journal, const struct stat &status, const struct stat &file,
-                           int fd) {
+// write the file a say in its cut: yes, no, or cannot tell (what, error)
+// where an ACL that decides it cannot be read. A journal that only its owner
+// may write needs no more look; for any other, the ACLs of both are read.
+WriteAccess::Answer journalWritersTrusted(const std::string &journal, const struct stat &status,
+                                          const struct stat &file, int fd, JournalLook &why) {
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-    return true;
-  return writersMayWriteFile(status, file) && !carriesAccessAcl(fd) && !carriesAccessAcl(journal);
+    return WriteAccess::Answer::yes;
+  if (!writersMayWriteFile(status, file))
+    return WriteAccess::Answer::no;
+  const AclPresence ofFile = accessAclOf(fd);
+  const AclPresence ofJournal = accessAclOf(journal);
+  if (ofFile.answer == AclPresence::Answer::yes || ofJournal.answer == AclPresence::Answer::yes)
+    return WriteAccess::Answer::no;
+  if (ofFile.answer == AclPresence::Answer::cannotTell) {
+    why.unknown = AppendRecovery::Unknown::fileAcl;
+    why.error = ofFile.error;
+    return WriteAccess::Answer::cannotTell;
+  }
+  if (ofJournal.answer == AclPresence::Answer::cannotTell) {
+    why.unknown = AppendRecovery::Unknown::journalAcl;
+    why.error = ofJournal.error;
+    return WriteAccess::Answer::cannotTell;
+  }
+  return WriteAccess::Answer::yes;
 }
 
-// Why the journal, as its look found it, is not what a run on the file open
-// on fd could have written; none when it is.
-AppendRecovery::Distrust distrustOf(const std::string &journal, const struct stat &status,
-                                    const struct stat &file, int fd) {
+// What a look that cannot be made kept from telling of the owner.
+void noteUnknown(const WriteAccess &access, JournalLook &look) {
+  using Unknown = AppendRecovery::Unknown;
+  switch (access.unknown) {
+  case WriteAccess::Unknown::acl:
+    look.unknown = Unknown::fileAcl;
+    break;
+  case WriteAccess::Unknown::user:
+    look.unknown = Unknown::user;
+    break;
+  case WriteAccess::Unknown::group:
+    look.unknown = Unknown::group;
+    break;
+  case WriteAccess::Unknown::none:
+    break;
+  }
+  look.unknownId = access.id;
+  look.error = access.error;
+}
+
+// Whether the journal, as its look found it, is what a run on the file open on
+// fd could have written: none (a look of kind none), untrusted and why, or
+// cannot tell and what could not be looked at. A reason not to trust it goes
+// before a look that failed: such a journal is judged without that look.
+JournalLook judgeJournal(const std::string &journal, const struct stat &status, const struct stat &file,
+                         int fd) {
   using Distrust = AppendRecovery::Distrust;
   if (!S_ISREG(status.st_mode))
-    return Distrust::notRegular;
-  if (!ownerMayWriteFile(status.st_uid, file, fd))
-    return Distrust::owner;
+    return untrusted(Distrust::notRegular, status.st_uid);
+  const WriteAccess owner = ownerMayWriteFile(status.st_uid, file, fd);
+  if (owner.answer == WriteAccess::Answer::no) {
+    JournalLook look = untrusted(Distrust::owner, status.st_uid);
+    look.ownerByAcl = owner.byAcl;
+    return look;
+  }
   // A run's journal has one name: a second one is a file that someone
   // linked in, maybe one that others may write under that name.
   if (status.st_nlink > 1)
-    return Distrust::otherNames;
-  if (!journalWritersTrusted(journal, status, file, fd))
-    return Distrust::writableByOthers;
-  return Distrust::none;
+    return untrusted(Distrust::otherNames, status.st_uid);
+  JournalLook look;
+  look.owner = status.st_uid;
+  const WriteAccess::Answer writers = journalWritersTrusted(journal, status, file, fd, look);
+  if (writers == WriteAccess::Answer::no)
+    return untrusted(Distrust::writableByOthers, status.st_uid);
+  if (owner.answer == WriteAccess::Answer::cannotTell)
+    noteUnknown(owner, look);
+  if (owner.answer == WriteAccess::Answer::cannotTell || writers == WriteAccess::Answer::cannotTell)
+    look.kind = JournalLook::Kind::cannotTell;
+  return look;
 }
 
 JournalLook lookAtJournal(const std::string &journal, const struct stat &file, int fd) {
@@ -390,22 +445,23 @@ JournalLook lookAtJournal(const std::string &journal, const struct stat &file, i
       return JournalLook();
     return cannotRead(error);
   }
-  if (const Distrust distrust = distrustOf(journal, status, file, fd); distrust != Distrust::none)
-    return untrusted(distrust, status.st_uid);
+  if (JournalLook judged = judgeJournal(journal, status, file, fd); judged.kind != JournalLook::Kind::none)
+    return judged;
   const int in = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0)
-    return errno == ELOOP ? untrusted(Distrust::notRegular) : cannotRead(errno);
+    return errno == ELOOP ? untrusted(Distrust::notRegular, status.st_uid) : cannotRead(errno);
   const Descriptor closing{in};
   struct stat opened {};
   if (::fstat(in, &opened) != 0)
     return cannotRead(errno);
   // Another file took the name between the look and the opening.
   if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino || !S_ISREG(opened.st_mode))
-    return untrusted(Distrust::notRegular);
+    return untrusted(Distrust::notRegular, status.st_uid);
   // Or a second name came since.
   if (opened.st_nlink > 1)
-    return untrusted(Distrust::otherNames);
+    return untrusted(Distrust::otherNames, status.st_uid);
   JournalLook look;
+  look.owner = status.st_uid;
   look.kind = JournalLook::Kind::unreadable;
   if (opened.st_size > journalLimit)
     return look;
@@ -435,6 +491,7 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
   }
   recovery.found = static_cast<std::uint64_t>(file.st_size);
   const JournalLook look = lookAtJournal(journal, file, fd);
+  recovery.owner = look.owner;
   bool removes = true;
   // Held from the cut on until its journal is gone.
   std::optional<HeldSignals> held;
@@ -448,8 +505,16 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
   case JournalLook::Kind::untrusted:
     recovery.outcome = Outcome::untrusted;
     recovery.distrust = look.distrust;
-    recovery.owner = look.owner;
+    recovery.ownerByAcl = look.ownerByAcl;
     break;
+  case JournalLook::Kind::cannotTell:
+    // Neither cut nor removed: the journal may be a killed run's, which a
+    // later run that can tell puts back.
+    recovery.outcome = Outcome::cannotTell;
+    recovery.unknown = look.unknown;
+    recovery.unknownId = look.unknownId;
+    recovery.error = look.error;
+    return recovery;
   case JournalLook::Kind::unreadable:
     recovery.outcome = Outcome::unreadable;
     break;
@@ -490,8 +555,17 @@ std::optional<AppendRecovery> findAppend(const std::string &journal, int fd, boo
     break;
   }
   }
-  if (act && removes)
+  if (act && removes) {
     recovery.removeError = removeJournal(journal.c_str());
+    // In a sticky directory only the journal's owner, the directory's owner
+    // and root may remove it.
+    struct stat directory {};
+    if (recovery.removeError == EPERM && ::stat(directoryOf(journal).c_str(), &directory) == 0 &&
+        (directory.st_mode & S_ISVTX) != 0) {
+      recovery.stickyDirectory = true;
+      recovery.directoryOwner = directory.st_uid;
+    }
+  }
   return recovery;
 }
 
@@ -588,8 +662,8 @@ bool unnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error ==
 } // namespace
 
 bool AppendRecovery::fails() const {
-  return outcome == Outcome::cannotCheck || outcome == Outcome::cannotPutBack ||
-         outcome == Outcome::cannotSync || removeError != 0;
+  return outcome == Outcome::cannotTell || outcome == Outcome::cannotCheck ||
+         outcome == Outcome::cannotPutBack || outcome == Outcome::cannotSync || removeError != 0;
 }
 
 std::string resolvedNameOfOpenFile(const std::string &path, int fd) {

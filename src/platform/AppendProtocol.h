@@ -9,10 +9,13 @@
 //    an append whose process did not end well (recoverAppend). It counts only
 //    when a run on the file could have written it: a regular file with one
 //    name, owned by a user who may write the file (its owner, this process's
-//    user, root, or, where the file carries no access ACL, a user whom its
-//    permission bits let write it), writable by no one else who may not
-//    write the file as well (by no one else at all where the file or the
-//    journal carries an access ACL), with a whole entry whose parts agree.
+//    user, root, or a user whom its access ACL, or where it carries none its
+//    permission bits, let write it: FileWriters.h), writable by no one else
+//    who may not write the file as well (by no one else at all where the
+//    file or the journal carries an access ACL), with a whole entry whose
+//    parts agree. Where that hangs on a look that cannot be made (an ACL
+//    that cannot be read, a user or group that the databases do not give),
+//    nothing is cut or removed and nothing is added to the file.
 //    The bytes alone tell whether the file is the one it covers: the
 //    file is cut back to the recorded length only when every byte after it
 //    is shown to be that append's own, and only when the file has no other
@@ -67,6 +70,7 @@ struct AppendRecovery {
     otherNames,      // it would be put back, but has other names (hard links)
     unreadable,      // the journal holds no whole entry whose parts agree
     untrusted,       // no run on the file could have written it (distrust)
+    cannotTell,      // whether a run on the file could have written it hangs on a look that failed
     cannotCheck,     // the file or the journal could not be read (error)
     cannotPutBack,   // the cut failed (error)
     cannotSync,      // the cut was made but could not be synced (error)
@@ -74,6 +78,11 @@ struct AppendRecovery {
   using Difference = AppendCheck::Difference;
   // Why a journal is not taken for one that a run on the file wrote.
   enum class Distrust { none, notRegular, owner, writableByOthers, otherNames };
+  // What could not be looked at, when that decides whether a run on the file
+  // could have written the journal (cannotTell): the ACL of the file or of
+  // the journal, or the user or group (unknownId) that the databases do not
+  // know (error 0) or whose look-up failed (error).
+  enum class Unknown { none, fileAcl, journalAcl, user, group };
 
   Outcome outcome = Outcome::putBack;
   Difference difference = Difference::none;
@@ -82,9 +91,16 @@ struct AppendRecovery {
   std::uint64_t length = 0;    // recorded: the length the file is put back to
   std::uint64_t appending = 0; // recorded: the bytes of the append
   std::uint64_t found = 0;     // the file's length as it was found
-  std::uint64_t owner = 0;     // the user that owns an untrusted journal
-  int error = 0;               // errno of a failed read, cut or sync
+  std::uint64_t owner = 0;     // the user that owns the journal
+  bool ownerByAcl = false;     // an owner that may not write the file, by its ACL (not by its bits)
+  Unknown unknown = Unknown::none;
+  std::uint64_t unknownId = 0; // the user or group that could not be looked up
+  int error = 0;               // errno of a failed read, cut, sync or look
   int removeError = 0;         // errno of a journal that had to go and could not
+  // A journal that could not go because the directory is sticky (mode 1000)
+  // and owned by directoryOwner: only its owner, that user or root may remove it.
+  bool stickyDirectory = false;
+  std::uint64_t directoryOwner = 0;
 
   // Whether the file may not be added to: it and the journal stay as they are.
   bool fails() const;

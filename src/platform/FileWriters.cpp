@@ -1,8 +1,12 @@
 #include "platform/FileWriters.h"
 
+#include <acl/libacl.h>
+#include <algorithm>
 #include <cerrno>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -13,58 +17,273 @@ namespace {
 
 constexpr const char *accessAclAttribute = "system.posix_acl_access";
 
-// The answer of a look for the ACL attribute: a size when it is there.
-bool aclFound(ssize_t size) {
-  if (size >= 0)
-    return true;
-  // Not there, or a file system that keeps no such attribute.
-  return errno != ENODATA && errno != ENOTSUP;
+AclPresence presenceOf(ssize_t size) {
+  AclPresence presence;
+  if (size >= 0) {
+    presence.answer = AclPresence::Answer::yes;
+  } else if (errno != ENODATA && errno != ENOTSUP) {
+    // Not there, or a file system that keeps no such attribute, is none;
+    // anything else leaves it open.
+    presence.answer = AclPresence::Answer::cannotTell;
+    presence.error = errno;
+  }
+  return presence;
+}
+
+// Who may write the file, in the shape of an access ACL: the permission bits
+// are one with an owner's, an owning group's and an others' entry and no mask.
+struct Writers {
+  bool byAcl = false;
+  bool owner = false;
+  std::vector<std::pair<uid_t, bool>> users;  // named users, and whether the entry grants write
+  std::vector<std::pair<gid_t, bool>> groups; // the owning group first, then the named groups
+  std::optional<bool> mask;
+  bool others = false;
+};
+
+Writers writersByBits(const struct stat &file) {
+  Writers writers;
+  writers.owner = (file.st_mode & S_IWUSR) != 0;
+  writers.groups.emplace_back(file.st_gid, (file.st_mode & S_IWGRP) != 0);
+  writers.others = (file.st_mode & S_IWOTH) != 0;
+  return writers;
+}
+
+// Frees what libacl handed out at the end of its scope.
+struct AclHeld {
+  void *object;
+  ~AclHeld() {
+    if (object)
+      ::acl_free(object);
+  }
+};
+
+// The entries of the access ACL of the file open on fd; where the file carries
+// none, or its file system keeps none, its bits. The errno of a read that
+// failed otherwise.
+std::optional<Writers> readWriters(int fd, const struct stat &file, int &error) {
+  acl_t acl = ::acl_get_fd(fd);
+  if (!acl) {
+    if (errno == ENOTSUP)
+      return writersByBits(file);
+    error = errno;
+    return std::nullopt;
+  }
+  const AclHeld holding{acl};
+  // libacl leaves the errno of its look at the attribute where it made the
+  // ACL from the bits.
+  errno = 0;
+  Writers writers;
+  acl_entry_t entry;
+  int got = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &entry);
+  for (; got == 1; got = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+    acl_tag_t tag;
+    acl_permset_t permissions;
+    if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &permissions) != 0)
+      break;
+    const int write = ::acl_get_perm(permissions, ACL_WRITE);
+    if (write < 0)
+      break;
+    const bool grants = write == 1;
+    if (tag == ACL_USER || tag == ACL_GROUP) {
+      void *qualifier = ::acl_get_qualifier(entry);
+      if (!qualifier)
+        break;
+      const AclHeld holdingQualifier{qualifier};
+      if (tag == ACL_USER)
+        writers.users.emplace_back(*static_cast<uid_t *>(qualifier), grants);
+      else
+        writers.groups.emplace_back(*static_cast<gid_t *>(qualifier), grants);
+      continue;
+    }
+    switch (tag) {
+    case ACL_USER_OBJ:
+      writers.owner = grants;
+      break;
+    case ACL_GROUP_OBJ:
+      writers.groups.insert(writers.groups.begin(), {file.st_gid, grants});
+      break;
+    case ACL_MASK:
+      writers.mask = grants;
+      break;
+    case ACL_OTHER:
+      writers.others = grants;
+      break;
+    default:
+      break;
+    }
+  }
+  if (got != 0) {
+    error = errno != 0 ? errno : EINVAL;
+    return std::nullopt;
+  }
+  // An ACL of three entries is the bits themselves (the kernel keeps no such
+  // ACL; libacl makes one from the bits of a file without one).
+  writers.byAcl = writers.mask.has_value() || !writers.users.empty() || writers.groups.size() > 1;
+  return writers;
+}
+
+// Whether the user is a member of a group, by the user and group databases:
+// yes, no, or cannot tell. The user's entry and its groups are looked up once.
+class Membership {
+public:
+  explicit Membership(uid_t user) : m_user(user) {}
+
+  enum class Answer { yes, no, cannotTell };
+  // Why an answer was cannotTell: the first look that failed.
+  Answer memberOf(gid_t group, WriteAccess &why) {
+    if (!m_looked)
+      lookUpUser();
+    if (m_userError != 0 || !m_userKnown)
+      return unknown(why, WriteAccess::Unknown::user, m_user, m_userError);
+    if (group == m_primary || std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end())
+      return Answer::yes;
+    // Not among the user's groups: a no only where the group database knows
+    // the group. A group file that cannot be read looks like a group that
+    // does not exist, and then lists no member.
+    std::vector<char> buffer(bufferSize(_SC_GETGR_R_SIZE_MAX));
+    struct group entry {};
+    struct group *found = nullptr;
+    int error;
+    while ((error = ::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+      buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found)
+      return unknown(why, WriteAccess::Unknown::group, group, error);
+    return Answer::no;
+  }
+
+private:
+  static std::size_t bufferSize(int name) {
+    const long size = ::sysconf(name);
+    return size > 0 ? static_cast<std::size_t>(size) : 16384;
+  }
+
+  static Answer unknown(WriteAccess &why, WriteAccess::Unknown what, std::uint64_t id, int error) {
+    if (why.unknown == WriteAccess::Unknown::none) {
+      why.unknown = what;
+      why.id = id;
+      why.error = error;
+    }
+    return Answer::cannotTell;
+  }
+
+  void lookUpUser() {
+    m_looked = true;
+    std::vector<char> buffer(bufferSize(_SC_GETPW_R_SIZE_MAX));
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    while ((m_userError = ::getpwuid_r(m_user, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+      buffer.resize(buffer.size() * 2);
+    if (m_userError != 0 || !found)
+      return;
+    m_userKnown = true;
+    m_primary = found->pw_gid;
+    m_groups.resize(32);
+    int count = static_cast<int>(m_groups.size());
+    while (::getgrouplist(found->pw_name, found->pw_gid, m_groups.data(), &count) < 0) {
+      // count now holds the number needed; a database that keeps growing it
+      // cannot hold the loop for long.
+      if (static_cast<std::size_t>(count) <= m_groups.size())
+        count = static_cast<int>(m_groups.size() * 2);
+      m_groups.resize(static_cast<std::size_t>(count));
+    }
+    m_groups.resize(static_cast<std::size_t>(count));
+  }
+
+  uid_t m_user;
+  bool m_looked = false;
+  int m_userError = 0;
+  bool m_userKnown = false;
+  gid_t m_primary = 0;
+  std::vector<gid_t> m_groups;
+};
+
+// The group class of the entries: write when a group that the user is a
+// member of grants it under the mask; none when the user is a member of one
+// and none grants it; the others' entry when the user is a member of none.
+// Membership is asked only where it decides.
+WriteAccess::Answer judgeByGroups(const Writers &writers, Membership &membership, WriteAccess &why) {
+  using Answer = WriteAccess::Answer;
+  const bool masked = writers.mask.value_or(true);
+  bool allGrant = true;
+  bool anyGrants = false;
+  for (const auto &[group, grants] : writers.groups) {
+    allGrant = allGrant && grants && masked;
+    anyGrants = anyGrants || (grants && masked);
+  }
+  if (allGrant && writers.others)
+    return Answer::yes;
+  if (!anyGrants && !writers.others)
+    return Answer::no;
+  bool grantUnknown = false;
+  if (anyGrants) {
+    for (const auto &[group, grants] : writers.groups) {
+      if (!grants)
+        continue;
+      const Membership::Answer member = membership.memberOf(group, why);
+      if (member == Membership::Answer::yes)
+        return Answer::yes;
+      grantUnknown = grantUnknown || member == Membership::Answer::cannotTell;
+    }
+  }
+  if (!writers.others)
+    return grantUnknown ? Answer::cannotTell : Answer::no;
+  // The others' entry holds only for a user who is a member of no group of
+  // the entries.
+  for (const auto &[group, grants] : writers.groups) {
+    if (grants && masked)
+      continue;
+    const Membership::Answer member = membership.memberOf(group, why);
+    if (member == Membership::Answer::yes)
+      return grantUnknown ? Answer::cannotTell : Answer::no;
+    if (member == Membership::Answer::cannotTell)
+      return Answer::cannotTell;
+  }
+  return Answer::yes;
 }
 
 } // namespace
 
-bool carriesAccessAcl(int fd) { return aclFound(::fgetxattr(fd, accessAclAttribute, nullptr, 0)); }
-
-bool carriesAccessAcl(const std::string &path) {
-  return aclFound(::lgetxattr(path.c_str(), accessAclAttribute, nullptr, 0));
-}
-
-bool userInGroup(uid_t user, gid_t group) {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd entry {};
-  struct passwd *found = nullptr;
-  int error;
-  while ((error = ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
-    buffer.resize(buffer.size() * 2);
-  if (error != 0 || !found)
-    return false;
-  if (found->pw_gid == group)
-    return true;
-  std::vector<gid_t> groups(32);
-  int count = static_cast<int>(groups.size());
-  while (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
-    // count now holds the number needed; a database that keeps growing it
-    // cannot hold the loop for long.
-    if (static_cast<std::size_t>(count) <= groups.size())
-      count = static_cast<int>(groups.size() * 2);
-    groups.resize(static_cast<std::size_t>(count));
+WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file) {
+  WriteAccess access;
+  if (user == file.st_uid) {
+    access.answer = (file.st_mode & S_IWUSR) != 0 ? WriteAccess::Answer::yes : WriteAccess::Answer::no;
+    return access;
   }
-  for (int i = 0; i < count; ++i)
-    if (groups[static_cast<std::size_t>(i)] == group)
-      return true;
-  return false;
+  // The group bits are the mask where the file carries an ACL: without write
+  // there or for others, no one but its owner may write it.
+  if ((file.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+    return access;
+  int error = 0;
+  const std::optional<Writers> writers = readWriters(fd, file, error);
+  if (!writers) {
+    access.answer = WriteAccess::Answer::cannotTell;
+    access.unknown = WriteAccess::Unknown::acl;
+    access.error = error;
+    return access;
+  }
+  access.byAcl = writers->byAcl;
+  const auto named = std::find_if(writers->users.begin(), writers->users.end(),
+                                  [user](const auto &entry) { return entry.first == user; });
+  if (named != writers->users.end()) {
+    access.answer =
+        named->second && writers->mask.value_or(true) ? WriteAccess::Answer::yes : WriteAccess::Answer::no;
+    return access;
+  }
+  Membership membership(user);
+  access.answer = judgeByGroups(*writers, membership, access);
+  if (access.answer != WriteAccess::Answer::cannotTell) {
+    access.unknown = WriteAccess::Unknown::none;
+    access.id = 0;
+    access.error = 0;
+  }
+  return access;
 }
 
-bool userMayWriteByMode(uid_t user, const struct stat &file) {
-  constexpr mode_t groupAndOthers = S_IWGRP | S_IWOTH;
-  const mode_t writers = file.st_mode & groupAndOthers;
-  if (writers == groupAndOthers)
-    return true;
-  if (writers == 0)
-    return false;
-  // The group's bits hold for its members, the others' for everyone else.
-  return userInGroup(user, file.st_gid) ? (writers & S_IWGRP) != 0 : (writers & S_IWOTH) != 0;
+AclPresence accessAclOf(int fd) { return presenceOf(::fgetxattr(fd, accessAclAttribute, nullptr, 0)); }
+
+AclPresence accessAclOf(const std::string &path) {
+  return presenceOf(::lgetxattr(path.c_str(), accessAclAttribute, nullptr, 0));
 }
 
 } // namespace platform

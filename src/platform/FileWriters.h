@@ -1,31 +1,61 @@
 // Who may write a file, as far as a run that finds a journal beside an error
-// file needs to know: whether the file's permission bits tell it at all (no
-// access ACL), and whether a given user may write it by those bits.
+// file needs to know: whether another user may write the file, judged as the
+// kernel judges it (by the file's access ACL where it carries one, else by
+// its permission bits), with the groups that the user and group databases
+// give the user; and whether a file carries an access ACL at all. A look that
+// cannot be made is never taken for an answer: it says so, and why.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
 
-// Whether the file open on fd, or at the path (not followed when it is a
-// symbolic link), carries a POSIX access ACL: its group bits are then the
-// ACL's mask, and named users and groups may have more or less than the bits
-// show. A file system without ACLs carries none; an ACL that cannot be read
-// counts as one, so that the bits are never taken on trust.
-bool carriesAccessAcl(int fd);
-bool carriesAccessAcl(const std::string &path);
+// The answer to "may this user write the file?", or what kept it from being
+// given.
+struct WriteAccess {
+  enum class Answer { yes, no, cannotTell };
+  // What could not be looked at, for cannotTell.
+  enum class Unknown {
+    none,
+    acl,   // the file's access ACL could not be read (error)
+    user,  // the user database does not know the user (error 0) or its look-up failed
+    group, // the group database does not know the group (error 0) or its look-up failed
+  };
 
-// Whether the user is a member of the group by the user and group databases:
-// the user's own group or one of its supplementary groups. False for a user
-// that the database does not know.
-bool userInGroup(uid_t user, gid_t group);
+  Answer answer = Answer::no;
+  bool byAcl = false; // the answer rests on an access ACL, not on the bits
+  Unknown unknown = Unknown::none;
+  std::uint64_t id = 0; // the user or group that could not be looked up
+  int error = 0;        // errno of a look that failed; 0 where the database knows no such entry
+};
 
-// Whether the user, not the file's owner, may write the file by its
-// permission bits alone: as a member of the file's group when the group may,
-// as anyone else when others may. Meaningful only for a file without an
-// access ACL.
-bool userMayWriteByMode(uid_t user, const struct stat &file);
+// Whether the user may write the file open on fd, whose status is file. The
+// file's owner is judged by the owner's permission; anyone else by a named
+// entry for the user (under the mask), else by the groups of the owning group
+// and the named groups that the user is a member of (write when any grants it
+// under the mask; none when the user is a member of one and none grants it),
+// else by the others' entry. The ACL is read only where the bits show that
+// someone besides the owner may write, and the databases are asked only where
+// membership decides. Membership: the user's own group (user database), or
+// the group's member list (group database), never the groups of a process.
+// Cannot tell: the ACL cannot be read (other than none, or a file system
+// without ACLs), a look-up fails, or the user, or a group that the answer
+// hangs on and that is not the user's own group, is unknown to the database.
+WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file);
+
+// Whether a file carries a POSIX access ACL, which makes its group bits the
+// ACL's mask: yes or no, or cannot tell (error) where the attribute cannot be
+// read. A file system without ACLs carries none.
+struct AclPresence {
+  enum class Answer { no, yes, cannotTell };
+  Answer answer = Answer::no;
+  int error = 0;
+};
+AclPresence accessAclOf(int fd);
+// The same for the file at the path, not followed when it is a symbolic link.
+AclPresence accessAclOf(const std::string &path);
 
 } // namespace platform

@@ -37,7 +37,8 @@ std::string putBackText(const std::string &fileName, std::uint64_t length, const
 }
 
 std::string appendJournalText(M_AppendJournalException::Kind kind, const std::string &fileName,
-                              const std::string &journal, int error, std::uint64_t length) {
+                              const std::string &journal, int error, std::uint64_t length,
+                              const std::string &detail, std::uint64_t owner) {
   using Kind = M_AppendJournalException::Kind;
   const std::string reason = reasonText(error);
   switch (kind) {
@@ -46,9 +47,16 @@ std::string appendJournalText(M_AppendJournalException::Kind kind, const std::st
            "; both are left as they are.";
   case Kind::cannotSync:
     return putBackText(fileName, length, journal, false, true, error, 0);
+  case Kind::cannotTell:
+    return "Cannot tell whether journal '" + journal + "' of error file '" + fileName +
+           "' was written by a run on that file (" + detail +
+           "); both are left as they are: the next run of user " + std::to_string(owner) +
+           " puts the file back, and a user who knows that no run on the file was killed may remove the "
+           "journal.";
   case Kind::cannotRemove:
     return "Cannot remove journal '" + journal + "' of error file '" + fileName + "'" + reason +
-           "; the file is left as it is, and no run adds to it while the journal is there.";
+           "; the file is left as it is, and no run adds to it while the journal is there." +
+           (detail.empty() ? std::string() : " " + detail);
   case Kind::cannotRemoveOwn:
     return "Cannot remove journal '" + journal + "' of error file '" + fileName + "'" + reason +
            "; this run's findings are taken back out of the file, and no run adds to it while the journal "
@@ -105,13 +113,15 @@ const char *M_FilePutBackException::what() const noexcept {
 }
 
 M_AppendJournalException::M_AppendJournalException(Kind kind, std::string fileName, std::string journal,
-                                                   int error, std::uint64_t length)
-    : M_ErrorFileException(appendJournalText(kind, fileName, journal, error, length)), m_kind(kind),
-      m_fileName(std::move(fileName)), m_journal(std::move(journal)), m_error(error), m_length(length) {}
+                                                   int error, std::uint64_t length, std::string detail,
+                                                   std::uint64_t owner)
+    : M_ErrorFileException(appendJournalText(kind, fileName, journal, error, length, detail, owner)),
+      m_kind(kind), m_fileName(std::move(fileName)), m_journal(std::move(journal)), m_error(error),
+      m_length(length), m_detail(std::move(detail)), m_owner(owner) {}
 
 const char *M_AppendJournalException::what() const noexcept {
   return keptText<M_AppendJournalException>(
-      appendJournalText(m_kind, m_fileName, m_journal, m_error, m_length));
+      appendJournalText(m_kind, m_fileName, m_journal, m_error, m_length, m_detail, m_owner));
 }
 
 M_BadVersionForAppendException::M_BadVersionForAppendException(std::uint32_t version)

@@ -90,9 +90,15 @@ public:
     // <length> bytes (<reason>); its journal '<journal>' is kept, so that a
     // later run puts it back."
     cannotSync,
+    // "Cannot tell whether journal '<journal>' of error file '<name>' was
+    // written by a run on that file (<detail>); both are left as they are:
+    // the next run of user <owner> puts the file back, and a user who knows
+    // that no run on the file was killed may remove the journal."
+    cannotTell,
     // "Cannot remove journal '<journal>' of error file '<name>' (<reason>); the
     // file is left as it is, and no run adds to it while the journal is
-    // there."
+    // there." and, after a blank, the detail when there is one (who may
+    // remove it).
     cannotRemove,
     // "Cannot remove journal '<journal>' of error file '<name>' (<reason>);
     // this run's findings are taken back out of the file, and no run adds to
@@ -102,9 +108,11 @@ public:
     // (<reason>); nothing is added to the file."
     cannotWrite,
   };
-  // The names as handed to the operating system; error an errno.
+  // The names as handed to the operating system; error an errno; detail and
+  // owner as the kind's text has them.
   M_AppendJournalException(Kind kind, std::string fileName, std::string journal, int error,
-                           std::uint64_t length = 0);
+                           std::uint64_t length = 0, std::string detail = std::string(),
+                           std::uint64_t owner = 0);
   M_AppendJournalException(const M_AppendJournalException &) = default;
   ~M_AppendJournalException() override = default;
   const char *what() const noexcept override;
@@ -116,6 +124,8 @@ private:
   std::string m_journal;
   int m_error;
   std::uint64_t m_length;
+  std::string m_detail;
+  std::uint64_t m_owner;
 };
 
 // An existing error file too short to hold its version word.

@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -102,8 +103,8 @@ std::string distrustText(const platform::AppendRecovery &recovery) {
   case Distrust::notRegular:
     return "it is no regular file";
   case Distrust::owner:
-    return "it belongs to user " + std::to_string(recovery.owner) +
-           ", who is neither the file's owner, this run's user nor root";
+    return "it belongs to user " + std::to_string(recovery.owner) + ", who may not write the file by its " +
+           (recovery.ownerByAcl ? "ACL" : "permission bits");
   case Distrust::writableByOthers:
     return "users other than its owner may write it";
   case Distrust::otherNames:
@@ -112,6 +113,51 @@ std::string distrustText(const platform::AppendRecovery &recovery) {
     break;
   }
   return std::string();
+}
+
+// ": <the system's text of the errno>"; nothing for 0.
+std::string reasonOf(int error) {
+  return error == 0 ? std::string() : ": " + std::string(std::strerror(error));
+}
+
+// What could not be looked at, so that no one can tell whether a run on the
+// file wrote its journal.
+std::string unknownText(const platform::AppendRecovery &recovery) {
+  using Unknown = platform::AppendRecovery::Unknown;
+  const std::string id = std::to_string(recovery.unknownId);
+  switch (recovery.unknown) {
+  case Unknown::fileAcl:
+    return "the ACL of the error file cannot be read" + reasonOf(recovery.error);
+  case Unknown::journalAcl:
+    return "the ACL of the journal cannot be read" + reasonOf(recovery.error);
+  case Unknown::user:
+    return recovery.error == 0
+               ? "the user database does not know user " + id + ", who owns the journal"
+               : "user " + id + ", who owns the journal, cannot be looked up in the user database" +
+                     reasonOf(recovery.error);
+  case Unknown::group: {
+    const std::string hangs =
+        "whether user " + std::to_string(recovery.owner) + " may write the file hangs on group " + id;
+    return recovery.error == 0
+               ? hangs + ", which the group database does not know"
+               : hangs + ", which cannot be looked up in the group database" + reasonOf(recovery.error);
+  }
+  case Unknown::none:
+    break;
+  }
+  return std::string();
+}
+
+// Who may remove a journal that this run could not remove from a sticky
+// directory; empty elsewhere.
+std::string stickyRemovers(const platform::AppendRecovery &recovery) {
+  if (!recovery.stickyDirectory)
+    return std::string();
+  const std::string owner = std::to_string(recovery.owner);
+  std::string who = "user " + owner + ", who owns it, ";
+  if (recovery.directoryOwner != recovery.owner && recovery.directoryOwner != 0)
+    who += "user " + std::to_string(recovery.directoryOwner) + ", who owns the directory, ";
+  return "In this sticky directory only " + who + "or root may remove it.";
 }
 
 // Says on standard error what the opening of an error file found of a run that
@@ -161,6 +207,9 @@ void reportRecovery(const std::optional<platform::AppendRecovery> &recovery, con
                                        name + "' was not written by a run on that file (" +
                                        distrustText(*recovery) + "); " + journalGoes);
     break;
+  case Outcome::cannotTell:
+    throw M_AppendJournalException(Kind::cannotTell, name, recovery->journal, recovery->error, 0,
+                                   unknownText(*recovery), recovery->owner);
   case Outcome::cannotCheck:
     throw M_AppendJournalException(Kind::cannotCheck, name, recovery->journal, recovery->error);
   case Outcome::cannotPutBack:
@@ -170,7 +219,8 @@ void reportRecovery(const std::optional<platform::AppendRecovery> &recovery, con
                                    recovery->length);
   }
   if (!removed)
-    throw M_AppendJournalException(Kind::cannotRemove, name, recovery->journal, recovery->removeError);
+    throw M_AppendJournalException(Kind::cannotRemove, name, recovery->journal, recovery->removeError, 0,
+                                   stickyRemovers(*recovery));
 }
 
 // Said once on standard error when a run has waited about a second for the

@@ -9,6 +9,7 @@
 // from its environment.
 #include "support/AccessAcl.h"
 #include "support/DatabaseUsers.h"
+#include "support/ErrorAtSystemCall.h"
 #include "support/ErrorFileRuns.h"
 #include "support/FileLocks.h"
 #include "support/JournalRunLines.h"
@@ -167,9 +168,7 @@ TEST(JournalRunsTest, AJournalCountsOnlyWhenARunOnTheFileCouldHaveWrittenIt) {
          ASSERT_EQ(0, chown(runs.journal().c_str(), 12345, 12345));
          fs::permissions(runs.journal(), fs::perms(0644));
        },
-       untrustedLine(
-           runs, "it belongs to user 12345, who is neither the file's owner, this run's user nor root", true),
-       false},
+       untrustedLine(runs, mayNotWrite(12345, false), true), false},
       {"group-writable", false,
        [&] {
          killAfter(runs, 0);
@@ -397,11 +396,8 @@ TEST(JournalRunsTest, AJournalPlantedByAnotherUserCutsNothing) {
     asUser.user = user;
     const ProgramResult result = runs.run(asUser);
     EXPECT_EQ(18, result.exitCode);
-    EXPECT_EQ(untrustedLine(runs,
-                            "it belongs to user 12345, who is neither the file's owner, this run's user nor "
-                            "root",
-                            false) +
-                  cannotRemoveLine(runs, "Operation not permitted"),
+    EXPECT_EQ(untrustedLine(runs, mayNotWrite(planter, false), false) +
+                  cannotRemoveLine(runs, "Operation not permitted", "user 12345, who owns it, "),
               result.err);
     EXPECT_TRUE(readFile(runs.errorFile()) == file) << "the file changed";
     EXPECT_TRUE(readFile(runs.journal()) == journal) << "the journal changed";
@@ -482,11 +478,13 @@ TEST(JournalRunsTest, AJournalThatOthersMayWriteBesideAFileWithAnAclCutsNothing)
 // the first byte of its stretch reached the file; user B's next run puts the
 // file back and appends, when A may write the file: a file all may write in a
 // directory all may write, or a file that its group may write in a directory
-// of that group, A a member of it by the group database. A run of a user who
-// is no member by the database (though its process has the group) leaves a
-// journal that does not count. In a sticky directory, B puts the file back but
-// may not remove A's journal: it ends with 18 and adds nothing, and so does
-// every later run until A's next run removes it and appends.
+// of that group, A a member of it by the group database. Of a user that the
+// database does not know (though its process has the group), B cannot tell
+// whether its run may write the file: B ends with 18 and leaves the file and
+// the journal as they are, until A's next run puts the file back. In a sticky
+// directory, B puts the file back but may not remove A's journal: it ends
+// with 18, says who may, and adds nothing, and so does every later run until
+// A's next run removes it and appends.
 TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
   SKIP_WITHOUT_TEST_HOOKS();
   if (geteuid() != 0)
@@ -498,7 +496,7 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
     GTEST_SKIP() << "no user in the user database with a group of its own";
   const unsigned memberUser = member->first;
   const unsigned group = member->second;
-  enum class Ends { putBack, untrusted, cannotRemove };
+  enum class Ends { putBack, cannotTell, cannotRemove };
   struct Case {
     const char *what;
     fs::perms directory;
@@ -526,14 +524,14 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
        {.user = 65534, .group = group},
        1,
        Ends::putBack},
-      {"a file of a group that A is no member of",
+      {"a file of a group, A a user that the database does not know",
        fs::perms(02775),
        fs::perms(0664),
        true,
        {.user = 23456, .group = group},
        {.user = 65534, .group = group},
-       0,
-       Ends::untrusted},
+       1,
+       Ends::cannotTell},
       {"a file all may write in a sticky directory",
        fs::perms(01777),
        fs::perms(0666),
@@ -573,19 +571,24 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
       EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "not put back, then appended to";
       EXPECT_EQ(cleanOutput, runs.outputFiles());
       break;
-    case Ends::untrusted:
-      EXPECT_EQ(0, b.exitCode);
+    case Ends::cannotTell: {
+      EXPECT_EQ(18, b.exitCode);
       EXPECT_EQ(
-          untrustedLine(runs,
-                        "it belongs to user 23456, who is neither the file's owner, this run's user nor "
-                        "root",
-                        true),
+          cannotTellLine(runs, "the user database does not know user 23456, who owns the journal", 23456),
           b.err);
-      EXPECT_TRUE(readFile(runs.errorFile()) == left + stretch) << "the file was cut";
+      EXPECT_TRUE(readFile(runs.errorFile()) == left) << "the file changed";
+      EXPECT_TRUE(fs::exists(runs.journal())) << "the journal went";
+      const ProgramResult a = runs.run(c.a);
+      EXPECT_EQ(0, a.exitCode);
+      EXPECT_EQ(cut, a.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch)
+          << "A's next run did not put back and append";
       EXPECT_EQ(cleanOutput, runs.outputFiles());
       break;
+    }
     case Ends::cannotRemove: {
-      const std::string cannotRemove = cannotRemoveLine(runs, "Operation not permitted");
+      const std::string cannotRemove = cannotRemoveLine(
+          runs, "Operation not permitted", "user " + number(c.a.user.value()) + ", who owns it, ");
       EXPECT_EQ(18, b.exitCode);
       EXPECT_EQ(cut + cannotRemove, b.err);
       EXPECT_TRUE(readFile(runs.errorFile()) == primary) << "not put back";
@@ -601,6 +604,170 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
       break;
     }
     }
+  }
+}
+
+// Build trees shared through an ACL or a group, with the test's own user and
+// group databases. User A's run is killed once some or all of its stretch
+// reached the file; user B's next run puts the file back and appends where
+// the file's ACL (or bits) let A write it, as the kernel judges it with the
+// groups that the databases give A: in a tree whose default ACL lets a named
+// user and a team write (the error file root's), and in a tree of the team's
+// group. A journal of a user whom the ACL does not let write the file is
+// untrusted: it goes and the file stays. Where B cannot tell (a user that the
+// database does not know, a group file that B may not read, an ACL that
+// cannot be read), B ends with 18 and leaves the file and the journal as they
+// are, until a run that can tell puts the file back.
+TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
+  SKIP_WITHOUT_TEST_HOOKS();
+  if (!test_support::privateDatabasesPossible() || access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root, unshare and setpriv to run as other users with databases of the test's own";
+  namespace team = test_support::team;
+  enum class Tree { defaultAcl, group };
+  enum class Ends { putBack, untrusted, cannotTell };
+  struct Case {
+    const char *what;
+    Tree tree;
+    Start a;
+    bool whole; // A is killed once all its stretch reached the file, else after its first byte
+    Start b;
+    Ends ends;
+    std::string told = {};              // what B says of the journal, where it does not put the file back
+    std::optional<unsigned> plant = {}; // the journal is given to this user after the kill
+    bool aclReadFails = false;          // B's first read of an ACL fails with EIO
+    Start settle = {};                  // a run that can tell, after B's
+  };
+  const std::string databases = "db", groupUnreadable = "db-group-unreadable";
+  const Start dave{.user = team::dave, .databases = databases};
+  const Start bob{.user = team::bob, .group = team::group, .databases = databases};
+  const Start alice{.user = team::alice, .group = team::group, .databases = databases};
+  const Start root{.databases = databases};
+  const Start unknown{.user = team::unknownUser, .group = team::group, .databases = databases};
+  Start aliceWithoutGroups = alice;
+  aliceWithoutGroups.databases = groupUnreadable;
+  const Case cases[] = {
+      {"a default-ACL tree, its named user's run killed after all, a member's next run", Tree::defaultAcl,
+       dave, true, bob, Ends::putBack},
+      {"a default-ACL tree, a member's run killed after a byte, root's next run", Tree::defaultAcl, bob,
+       false, root, Ends::putBack},
+      {"a default-ACL tree, its named user's run killed after all, root's next run", Tree::defaultAcl, dave,
+       true, root, Ends::putBack},
+      {"a default-ACL tree, a journal of a user outside the team", Tree::defaultAcl, bob, true, root,
+       Ends::untrusted, "", team::carol},
+      {"a default-ACL tree, the error file's ACL cannot be read",
+       Tree::defaultAcl,
+       dave,
+       true,
+       root,
+       Ends::cannotTell,
+       "the ACL of the error file cannot be read: Input/output error",
+       {},
+       true,
+       root},
+      {"a group's tree, a user that the database does not know",
+       Tree::group,
+       unknown,
+       false,
+       alice,
+       Ends::cannotTell,
+       "the user database does not know user 40999, who owns the journal",
+       {},
+       false,
+       unknown},
+      {"a group's tree, a group file that the next user may not read",
+       Tree::group,
+       bob,
+       false,
+       aliceWithoutGroups,
+       Ends::cannotTell,
+       "whether user 40002 may write the file hangs on group 40100, which the group database does not know",
+       {},
+       false,
+       alice},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorFileRuns runs;
+    ASSERT_TRUE(runs.runCopiesForOtherUsers());
+    test_support::writeDatabases(runs.m_dir, databases, test_support::teamDatabases());
+    test_support::writeDatabases(runs.m_dir, groupUnreadable,
+                                 test_support::teamDatabases(test_support::Unreadable::group));
+    // The starts, with the databases' directory in this scratch directory.
+    const auto located = [&runs](Start start) {
+      if (start.databases)
+        start.databases = runs.m_dir / *start.databases;
+      return start;
+    };
+    const Start a = located(c.a), b = located(c.b), settle = located(c.settle);
+    runs.m_dir.writeFile("out/a.c.err", primary);
+    const std::string stretch = runs.stretchOfOneRun();
+    const std::string out = runs.m_dir / "out";
+    const std::vector<std::string> files = {runs.errorFile(), runs.m_dir / "out/a.c.met"};
+    if (c.tree == Tree::defaultAcl) {
+      const int error = test_support::setAccessAcl(out, test_support::teamTreeAcl(true));
+      if (error == ENOTSUP)
+        GTEST_SKIP() << "no ACLs on the scratch directory's file system";
+      ASSERT_EQ(0, error);
+      ASSERT_EQ(0, test_support::setDefaultAcl(out, test_support::teamTreeAcl(true)));
+      for (const std::string &file : files)
+        ASSERT_EQ(0, test_support::setAccessAcl(file, test_support::teamTreeAcl()));
+    } else {
+      for (const std::string &name : {out, files[0], files[1]})
+        ASSERT_EQ(0, chown(name.c_str(), 0, team::group));
+      fs::permissions(out, fs::perms(02775));
+      for (const std::string &file : files)
+        fs::permissions(file, fs::perms(0664));
+    }
+
+    killAfter(runs, c.whole ? stretch.size() : 1, a);
+    ASSERT_TRUE(fs::exists(runs.journal()));
+    if (c.plant) {
+      ASSERT_EQ(0, chown(runs.journal().c_str(), *c.plant, *c.plant));
+    }
+    const std::string left = readFile(runs.errorFile());
+    const std::string journal = readFile(runs.journal());
+    const std::string putBack =
+        c.whole ? wholeAppendLine(runs.errorFile(), primary.size() + stretch.size(), primary.size())
+                : cutShortLine(runs.errorFile(), primary.size() + 1, primary.size());
+    ProgramResult next;
+    if (c.aclReadFails) {
+      const ErrorFileRuns::Command command = runs.tracedCommand(b);
+      const std::string standardError = runs.m_dir / "b.err";
+      const test_support::FailedCallRun failed = test_support::runWithFailedCall(
+          command.program, command.words, command.environment, runs.m_dir.path(), SYS_fgetxattr,
+          SYS_fgetxattr, 0, EIO, "", standardError);
+      if (!failed.traced)
+        GTEST_SKIP() << "cannot trace a child process here";
+      ASSERT_TRUE(failed.failed) << "the run read no ACL";
+      next.exitCode = failed.exitCode;
+      next.err = readFile(standardError);
+    } else {
+      next = runs.run(b);
+    }
+    switch (c.ends) {
+    case Ends::putBack:
+      EXPECT_EQ(0, next.exitCode);
+      EXPECT_EQ(putBack, next.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "not put back, then appended to";
+      break;
+    case Ends::untrusted:
+      EXPECT_EQ(0, next.exitCode);
+      EXPECT_EQ(untrustedLine(runs, mayNotWrite(*c.plant, true), true), next.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == left + stretch) << "the file was cut";
+      break;
+    case Ends::cannotTell: {
+      EXPECT_EQ(18, next.exitCode);
+      EXPECT_EQ(cannotTellLine(runs, c.told, c.a.user.value_or(0)), next.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == left) << "the file changed";
+      EXPECT_TRUE(fs::exists(runs.journal()) && readFile(runs.journal()) == journal) << "the journal changed";
+      const ProgramResult settled = runs.run(settle);
+      EXPECT_EQ(0, settled.exitCode);
+      EXPECT_EQ(putBack, settled.err);
+      EXPECT_TRUE(readFile(runs.errorFile()) == primary + stretch) << "not put back, then appended to";
+      break;
+    }
+    }
+    EXPECT_EQ(cleanOutput, runs.outputFiles());
   }
 }
 

@@ -5,7 +5,7 @@
 #include "platform/WriteFault.h"
 #include "support/AccessAcl.h"
 #include "support/AppendFiles.h"
-#include "support/DatabaseUsers.h"
+#include "support/PrivateDatabases.h"
 #include "support/ScratchDirectory.h"
 
 #include <algorithm>
@@ -73,6 +73,8 @@ std::string outcomeName(const std::optional<platform::AppendRecovery> &recovery)
     return "unreadable";
   case Outcome::untrusted:
     return "untrusted";
+  case Outcome::cannotTell:
+    return "cannotTell";
   case Outcome::cannotCheck:
     return "cannotCheck";
   case Outcome::cannotPutBack:
@@ -579,83 +581,255 @@ TEST_F(AppendProtocolTest, RecoveryFollowsATrustedJournal) {
     GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();
 }
 
-// A journal counts when its owner may write the file: the file's owner, this
-// process's user, root, or, beside a file that carries no ACL, a user whom
-// its bits let write it (anyone where all may, a member of its group where
-// its group may, anyone else where others may). Another user's journal goes,
-// and the file stays as it is.
+// What a recovery found, in a few words: its outcome, and why a journal is
+// untrusted or what could not be looked at.
+std::string recoveryText(const std::optional<platform::AppendRecovery> &recovery) {
+  using Unknown = platform::AppendRecovery::Unknown;
+  std::string text = outcomeName(recovery);
+  if (!recovery)
+    return text;
+  if (recovery->outcome == Outcome::untrusted) {
+    switch (recovery->distrust) {
+    case Distrust::owner:
+      text += recovery->ownerByAcl ? ": owner, by its ACL" : ": owner, by its bits";
+      break;
+    case Distrust::otherNames:
+      text += ": other names";
+      break;
+    default:
+      text += ": other";
+      break;
+    }
+  }
+  if (recovery->outcome == Outcome::cannotTell) {
+    switch (recovery->unknown) {
+    case Unknown::user:
+      text += ": user ";
+      break;
+    case Unknown::group:
+      text += ": group ";
+      break;
+    default:
+      text += ": other ";
+      break;
+    }
+    text += std::to_string(recovery->unknownId);
+  }
+  if (recovery->fails() != (recovery->outcome == Outcome::cannotTell))
+    text += ", fails";
+  return text;
+}
+
+// A journal counts when its owner may write the file: the file's owner, the
+// user of the run that finds it, root, or a user whom the file's ACL, or its
+// bits, let write it, with the groups that the user and group databases give
+// that user. A journal of anyone else is untrusted: it goes, and the file
+// stays as it is. Where that hangs on a look that cannot be made (a user or
+// group that the databases do not give), the file and the journal stay as
+// they are and the recovery fails. A reason to distrust a journal goes before
+// a look that cannot be made. Each row runs with the test's own databases, as
+// the user of the run that finds the journal.
 TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "giving a file to another user needs root";
-  const std::optional<std::pair<uid_t, gid_t>> member = test_support::userWithAGroup();
-  if (!member)
-    GTEST_SKIP() << "no user in the user database with a group of its own";
-  const uid_t other = 12345;        // no user of the database: a member of no group
-  const gid_t nobodysGroup = 54321; // a group of no user
-  const uid_t memberUser = member->first;
-  const gid_t memberGroup = member->second;
-  const struct {
+  if (!test_support::privateDatabasesPossible())
+    GTEST_SKIP() << "needs root and unshare to give files to other users and a process databases of its own";
+  namespace team = test_support::team;
+  using test_support::AclEntry;
+  using test_support::fileAcl;
+  using test_support::Unreadable;
+  constexpr unsigned r = 4, rw = 6;
+  const std::vector<AclEntry> sharedTree = test_support::teamTreeAcl();
+  struct Case {
     const char *what;
+    mode_t fileMode;
+    std::vector<AclEntry> acl; // empty: the bits alone
     uid_t fileOwner;
     gid_t fileGroup;
-    mode_t fileMode;
-    bool fileAcl; // bits as the mode shows, but user 23456 may only read it
     uid_t journalOwner;
-    Outcome outcome;
-  } cases[] = {
-      {"the journal of another user", 0, 0, 0644, false, other, Outcome::untrusted},
-      {"the journal of the file's owner, another user", other, other, 0644, false, other, Outcome::putBack},
-      {"root's journal of another user's file", other, other, 0644, false, 0, Outcome::putBack},
-      {"another user's journal, beside a file all may write", 0, 0, 0666, false, other, Outcome::putBack},
-      {"another user's journal, beside a file whose ACL shows it writable by all", 0, 0, 0666, true, other,
-       Outcome::untrusted},
-      {"a member's journal, beside a file its group may write", 0, memberGroup, 0664, false, memberUser,
-       Outcome::putBack},
-      {"a member's journal, beside a file whose ACL's mask shows that its group may write", 0, memberGroup,
-       0664, true, memberUser, Outcome::untrusted},
-      {"a journal of a user not in the group, beside a file its group may write", 0, nobodysGroup, 0664,
-       false, memberUser, Outcome::untrusted},
-      {"a member's journal, beside a file only others may write", 0, memberGroup, 0646, false, memberUser,
-       Outcome::untrusted},
-      {"a journal of a user not in the group, beside a file only others may write", 0, nobodysGroup, 0646,
-       false, memberUser, Outcome::putBack},
+    uid_t runUser; // the user of the run that finds the journal
+    Unreadable unreadable;
+    const char *expected;
+    bool secondName = false; // the journal has a second name
+  };
+  const Case cases[] = {
+      {"another user's journal, beside a file only its owner may write",
+       0644,
+       {},
+       0,
+       team::group,
+       team::alice,
+       team::erin,
+       Unreadable::both,
+       "untrusted: owner, by its bits"},
+      {"the journal of the file's owner, another user",
+       0644,
+       {},
+       team::carol,
+       team::group,
+       team::carol,
+       0,
+       Unreadable::none,
+       "putBack"},
+      {"root's journal of another user's file",
+       0644,
+       {},
+       team::carol,
+       team::group,
+       0,
+       team::erin,
+       Unreadable::none,
+       "putBack"},
+      {"the run's own journal, beside a file that it may not write",
+       0644,
+       {},
+       0,
+       team::group,
+       team::erin,
+       team::erin,
+       Unreadable::both,
+       "putBack"},
+      {"a journal of a user the database does not know, beside a file all may write",
+       0666,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       team::erin,
+       Unreadable::both,
+       "putBack"},
+      {"a member's journal, beside a file its group may write",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       team::bob,
+       Unreadable::none,
+       "putBack"},
+      {"a journal of a member by the group's member list",
+       0664,
+       {},
+       0,
+       team::group,
+       team::bob,
+       0,
+       Unreadable::none,
+       "putBack"},
+      {"a journal of a user outside the group, beside a file its group may write",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       team::bob,
+       Unreadable::none,
+       "untrusted: owner, by its bits"},
+      {"a journal of a user the database does not know, beside a file its group may write",
+       0664,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       team::bob,
+       Unreadable::none,
+       "cannotTell: user 40999"},
+      {"the same, found by that user's own run",
+       0664,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       team::unknownUser,
+       Unreadable::none,
+       "putBack"},
+      {"the same with a second name",
+       0664,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       team::bob,
+       Unreadable::none,
+       "untrusted: other names",
+       true},
+      {"a member's journal, the group file cannot be read",
+       0664,
+       {},
+       0,
+       team::group,
+       team::bob,
+       team::erin,
+       Unreadable::group,
+       "cannotTell: group 40100"},
+      {"a member's journal, the user file cannot be read",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       team::erin,
+       Unreadable::passwd,
+       "cannotTell: user 40001"},
+      {"a journal beside a file of a group the database does not know",
+       0664,
+       {},
+       0,
+       team::unknownGroup,
+       team::carol,
+       0,
+       Unreadable::none,
+       "cannotTell: group 40500"},
+      {"a shared tree: the journal of its named user", 0, sharedTree, 0, 0, team::dave, team::bob,
+       Unreadable::both, "putBack"},
+      {"a shared tree: the journal of a member of the team", 0, sharedTree, 0, 0, team::bob, 0,
+       Unreadable::none, "putBack"},
+      {"a shared tree: the journal of a user outside the team", 0, sharedTree, 0, 0, team::carol, team::bob,
+       Unreadable::none, "untrusted: owner, by its ACL"},
+      {"a shared tree: the team's member list cannot be read", 0, sharedTree, 0, 0, team::bob, team::erin,
+       Unreadable::group, "cannotTell: group 40100"},
+      {"a named user's entry that takes write from a member of a group that may write", 0,
+       fileAcl(rw, rw, r, {{AclEntry::user, r, team::bob}}), 0, team::group, team::bob, 0, Unreadable::none,
+       "untrusted: owner, by its ACL"},
+      {"a mask that takes write from a named group", 0,
+       fileAcl(r, r, rw, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol, 0,
+       Unreadable::none, "untrusted: owner, by its ACL"},
   };
   std::vector<std::string> notRun;
-  for (const auto &c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const test_support::ScratchDirectory dir;
+    // The run's user may remove the journal from it.
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0777));
     const std::string path = dir.writeFile("f.err", head);
     const std::string journal = platform::appendJournalPath(path);
     ASSERT_TRUE(journalAppend(path, "tail"));
     dir.writeFile("f.err", head + "ta");
     ASSERT_EQ(0, ::chown(path.c_str(), c.fileOwner, c.fileGroup));
-    ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
-    if (c.fileAcl) {
-      std::vector<test_support::AclEntry> acl = test_support::writableByAllButOneUser(23456);
-      acl.back().permissions = c.fileMode & 07;
-      const int error = test_support::setAccessAcl(path, acl);
-      if (error == ENOTSUP) {
-        notRun.push_back(c.what);
-        continue;
-      }
-      ASSERT_EQ(0, error);
-      struct stat status {};
-      ASSERT_EQ(0, ::stat(path.c_str(), &status));
-      ASSERT_EQ(c.fileMode, status.st_mode & 0777) << "the bits that the ACL shows";
+    if (c.acl.empty()) {
+      ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
+    } else if (const int error = test_support::setAccessAcl(path, c.acl); error != 0) {
+      ASSERT_EQ(ENOTSUP, error);
+      notRun.push_back(c.what);
+      continue;
     }
     ASSERT_EQ(0, ::chown(journal.c_str(), c.journalOwner, c.journalOwner));
     ASSERT_EQ(0, ::chmod(journal.c_str(), 0644));
+    if (c.secondName)
+      std::filesystem::create_hard_link(journal, dir / "second");
+    const std::string journalText = test_support::readFile(journal);
     const OpenFile file(path);
-    const std::optional<platform::AppendRecovery> recovery = platform::recoverAppend(journal, file.fd());
-    ASSERT_TRUE(recovery);
-    EXPECT_EQ(outcomeName(c.outcome), outcomeName(recovery));
-    if (c.outcome == Outcome::untrusted) {
-      EXPECT_EQ(Distrust::owner, recovery->distrust);
-      EXPECT_EQ(c.journalOwner, recovery->owner);
+    const std::optional<std::string> found =
+        test_support::inPrivateDatabases(test_support::teamDatabases(c.unreadable), c.runUser, [&] {
+          return recoveryText(platform::recoverAppend(journal, file.fd()));
+        });
+    ASSERT_TRUE(found) << "the child with the test's databases could not be set up";
+    EXPECT_EQ(c.expected, *found);
+    const bool putBack = std::string(c.expected) == "putBack";
+    const bool kept = std::string(c.expected).rfind("cannotTell", 0) == 0;
+    EXPECT_EQ(putBack ? head : head + "ta", test_support::readFile(path));
+    EXPECT_EQ(kept, std::filesystem::exists(journal));
+    if (kept) {
+      EXPECT_EQ(journalText, test_support::readFile(journal)) << "the journal changed";
     }
-    EXPECT_FALSE(recovery->fails());
-    EXPECT_EQ(c.outcome == Outcome::putBack ? head : head + "ta", test_support::readFile(path));
-    EXPECT_FALSE(std::filesystem::exists(journal));
   }
   if (!notRun.empty())
     GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();

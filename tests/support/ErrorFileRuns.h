@@ -12,6 +12,7 @@
 
 #include "platform/WriteFault.h"
 #include "support/FileLocks.h"
+#include "support/PrivateDatabases.h"
 #include "support/ProgramRun.h"
 #include "support/ScratchDirectory.h"
 
@@ -44,13 +45,14 @@ inline const char *const sizeLimitBlocks = "2";
 
 // How a run is started.
 struct Start {
-  bool sizeLimited = false;                 // under the file-size limit
-  std::string fault = {};                   // the write fault of the run
-  std::vector<std::string> debugWords = {}; // more words of option "debug"
-  std::string outputDirectory = "out";      // option "-op"
-  std::string ruleFile = "rules.txt";       // option "-namerulefile"
-  std::optional<unsigned> user = {};        // runs as this user and group (setpriv), without other groups
-  std::optional<unsigned> group = {};       // the group of a run as a user, when not the user's number
+  bool sizeLimited = false;                  // under the file-size limit
+  std::string fault = {};                    // the write fault of the run
+  std::vector<std::string> debugWords = {};  // more words of option "debug"
+  std::string outputDirectory = "out";       // option "-op"
+  std::string ruleFile = "rules.txt";        // option "-namerulefile"
+  std::optional<unsigned> user = {};         // runs as this user and group (setpriv), without other groups
+  std::optional<unsigned> group = {};        // the group of a run as a user, when not the user's number
+  std::optional<std::string> databases = {}; // a directory whose passwd and group stand in for /etc's
 };
 
 // Whether the process is stopped (state T in /proc/<pid>/stat), as a process
@@ -124,6 +126,12 @@ public:
       const std::string group = std::to_string(how.group.value_or(*how.user));
       words.insert(words.begin(), {"--reuid=" + id, "--regid=" + group, "--clear-groups", program});
       program = "/usr/bin/setpriv";
+    }
+    if (how.databases) {
+      std::vector<std::string> wrapping = privateDatabasesWords(*how.databases);
+      wrapping.push_back(program);
+      words.insert(words.begin(), wrapping.begin(), wrapping.end());
+      program = unsharePath;
     }
     std::map<std::string, std::optional<std::string>> environment{
         {"LYRBIN", m_installation},

@@ -63,9 +63,29 @@ inline std::string unreadableJournalLine(const ErrorFileRuns &runs) {
          "' cannot be read; it is removed and the file is left as it is.\n";
 }
 
-inline std::string cannotRemoveLine(const ErrorFileRuns &runs, const std::string &reason) {
+// who: the users besides root who may remove the journal from a sticky
+// directory, when that is why it could not go.
+inline std::string cannotRemoveLine(const ErrorFileRuns &runs, const std::string &reason,
+                                    const std::string &who = "") {
   return "Cannot remove journal '" + runs.journal() + "' of error file '" + runs.errorFile() + "' (" +
-         reason + "); the file is left as it is, and no run adds to it while the journal is there.\n";
+         reason + "); the file is left as it is, and no run adds to it while the journal is there." +
+         (who.empty() ? "" : " In this sticky directory only " + who + "or root may remove it.") + "\n";
+}
+
+// The line of a run that cannot tell whether the journal of the user is one
+// that a run on the file wrote, for what it could not look at.
+inline std::string cannotTellLine(const ErrorFileRuns &runs, const std::string &what, unsigned owner) {
+  return "Cannot tell whether journal '" + runs.journal() + "' of error file '" + runs.errorFile() +
+         "' was written by a run on that file (" + what +
+         "); both are left as they are: the next run of user " + std::to_string(owner) +
+         " puts the file back, and a user who knows that no run on the file was killed may remove the "
+         "journal.\n";
+}
+
+// The reason of a journal whose owner may not write the file.
+inline std::string mayNotWrite(unsigned owner, bool byAcl) {
+  return "it belongs to user " + std::to_string(owner) + ", who may not write the file by its " +
+         (byAcl ? "ACL" : "permission bits");
 }
 
 inline std::string caughtLines(const std::string &signal) {

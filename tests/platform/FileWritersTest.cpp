@@ -1,0 +1,337 @@
+#include "platform/FileWriters.h"
+
+#include "support/AccessAcl.h"
+#include "support/PrivateDatabases.h"
+#include "support/ScratchDirectory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using test_support::AclEntry;
+using Access = platform::WriteAccess;
+namespace team = test_support::team;
+
+std::string describe(const Access &access) {
+  switch (access.answer) {
+  case Access::Answer::yes:
+    return access.byAcl ? "yes by its ACL" : "yes by its bits";
+  case Access::Answer::no:
+    return access.byAcl ? "no by its ACL" : "no by its bits";
+  case Access::Answer::cannotTell:
+    break;
+  }
+  std::string what;
+  switch (access.unknown) {
+  case Access::Unknown::acl:
+    what = "its ACL";
+    break;
+  case Access::Unknown::user:
+    what = "user " + std::to_string(access.id);
+    break;
+  case Access::Unknown::group:
+    what = "group " + std::to_string(access.id);
+    break;
+  case Access::Unknown::none:
+    what = "nothing";
+    break;
+  }
+  return "cannot tell: " + what +
+         (access.error != 0 ? std::string(" (") + std::strerror(access.error) + ")" : "");
+}
+
+// Whether another user may write a file, as the kernel would let that user's
+// process with the groups that the databases give it: by the file's bits or
+// its ACL (a named user first, under the mask; then the owning and named
+// groups that the user is a member of; then the others), with the answer
+// "cannot tell" where it hangs on a look that the databases or the file
+// system cannot answer. Each row runs with the test's own databases, in a
+// process of a user who may not read a database that only root may.
+TEST(FileWritersTest, WhoMayWriteAFile) {
+  if (!test_support::privateDatabasesPossible())
+    GTEST_SKIP() << "needs root and unshare to give a process user and group databases of its own";
+  using test_support::fileAcl;
+  using test_support::Unreadable;
+  constexpr unsigned r = 4, rw = 6;
+  const std::vector<AclEntry> sharedTree = test_support::teamTreeAcl();
+  struct Case {
+    const char *what;
+    mode_t mode;
+    std::vector<AclEntry> acl; // empty: the bits alone
+    uid_t fileOwner;
+    gid_t fileGroup;
+    uid_t user;
+    Unreadable unreadable;
+    const char *expected;
+    bool unreadableAcl = false; // the file is looked at through a descriptor that reads no attribute
+  };
+  const Case cases[] = {
+      // The bits.
+      {"a member by its own group, the group may write",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::none,
+       "yes by its bits"},
+      {"a member by the group's member list",
+       0664,
+       {},
+       0,
+       team::group,
+       team::bob,
+       Unreadable::none,
+       "yes by its bits"},
+      {"no member, the group may write, others may not",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "no by its bits"},
+      {"no member, only others may write",
+       0646,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "yes by its bits"},
+      {"a member, only others may write",
+       0646,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::none,
+       "no by its bits"},
+      {"no one but the owner may write",
+       0644,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::none,
+       "no by its bits"},
+      {"the file's owner",
+       0644,
+       {},
+       team::carol,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "yes by its bits"},
+      {"the file's owner, who may not write it",
+       0464,
+       {},
+       team::alice,
+       team::group,
+       team::alice,
+       Unreadable::none,
+       "no by its bits"},
+      {"a user the user database does not know, the group may write",
+       0664,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       Unreadable::none,
+       "cannot tell: user 40999"},
+      {"a user the user database does not know, all may write",
+       0666,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       Unreadable::none,
+       "yes by its bits"},
+      {"a user the user database does not know, only the owner may write",
+       0644,
+       {},
+       0,
+       team::group,
+       team::unknownUser,
+       Unreadable::none,
+       "no by its bits"},
+      {"a group the group database does not know",
+       0664,
+       {},
+       0,
+       team::unknownGroup,
+       team::carol,
+       Unreadable::none,
+       "cannot tell: group 40500"},
+      {"a group the group database does not know, the user's own",
+       0664,
+       {},
+       0,
+       team::unknownGroup,
+       team::dave,
+       Unreadable::none,
+       "yes by its bits"},
+      {"a group file that cannot be read, a member by the member list",
+       0664,
+       {},
+       0,
+       team::group,
+       team::bob,
+       Unreadable::group,
+       "cannot tell: group 40100"},
+      {"a group file that cannot be read, a member by its own group",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::group,
+       "yes by its bits"},
+      {"a user file that cannot be read",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::passwd,
+       "cannot tell: user 40001"},
+      {"no database is asked where all may write",
+       0666,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::both,
+       "yes by its bits"},
+      {"no database is asked where only the owner may write",
+       0644,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::both,
+       "no by its bits"},
+      {"bits whose attribute cannot be read",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::none,
+       "cannot tell: its ACL (Bad file descriptor)",
+       true},
+      // An ACL.
+      {"a named user that may write", 0, fileAcl(r, rw, r, {{AclEntry::user, rw, team::carol}}), 0,
+       team::group, team::carol, Unreadable::none, "yes by its ACL"},
+      {"a named user that may not, in a group that may", 0,
+       fileAcl(rw, rw, r, {{AclEntry::user, r, team::bob}}), 0, team::group, team::bob, Unreadable::none,
+       "no by its ACL"},
+      {"a named user whose write the mask takes", 0, fileAcl(r, r, rw, {{AclEntry::user, rw, team::carol}}),
+       0, team::group, team::carol, Unreadable::none, "no by its ACL"},
+      {"a member of a named group that may write", 0,
+       fileAcl(r, rw, r, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
+       Unreadable::none, "yes by its ACL"},
+      {"a member of a named group whose write the mask takes", 0,
+       fileAcl(r, r, rw, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
+       Unreadable::none, "no by its ACL"},
+      {"a member of no group of the ACL, where others may write", 0,
+       fileAcl(r, r, rw, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::erin,
+       Unreadable::none, "yes by its ACL"},
+      {"a shared tree's file, a member of the team by the member list", 0, sharedTree, 0, 0, team::bob,
+       Unreadable::none, "yes by its ACL"},
+      {"a shared tree's file, its named user", 0, sharedTree, 0, 0, team::dave, Unreadable::both,
+       "yes by its ACL"},
+      {"a shared tree's file, a user outside the team", 0, sharedTree, 0, 0, team::carol, Unreadable::none,
+       "no by its ACL"},
+      {"a shared tree's file, a user the database does not know", 0, sharedTree, 0, 0, team::unknownUser,
+       Unreadable::none, "cannot tell: user 40999"},
+      {"a shared tree's file, a group file that cannot be read", 0, sharedTree, 0, 0, team::bob,
+       Unreadable::group, "cannot tell: group 40100"},
+      {"a named group the database does not know", 0,
+       fileAcl(r, rw, r, {{AclEntry::group, rw, team::unknownGroup}}), 0, 0, team::carol, Unreadable::none,
+       "cannot tell: group 40500"},
+      {"writable by all but one user, another user", 0, test_support::writableByAllButOneUser(team::bob), 0,
+       0, team::erin, Unreadable::none, "yes by its ACL"},
+      {"writable by all but one user, that user", 0, test_support::writableByAllButOneUser(team::bob), 0, 0,
+       team::bob, Unreadable::both, "no by its ACL"},
+  };
+  std::vector<std::string> notRun;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const test_support::ScratchDirectory dir;
+    const std::string path = dir.writeFile("f.err", "x");
+    ASSERT_EQ(0, ::chown(path.c_str(), c.fileOwner, c.fileGroup));
+    if (c.acl.empty()) {
+      ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+    } else if (const int error = test_support::setAccessAcl(path, c.acl); error != 0) {
+      ASSERT_EQ(ENOTSUP, error);
+      notRun.push_back(c.what);
+      continue;
+    }
+    const int fd = ::open(path.c_str(), c.unreadableAcl ? O_PATH | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat file {};
+    ASSERT_EQ(0, ::fstat(fd, &file));
+    const std::optional<std::string> answer =
+        test_support::inPrivateDatabases(test_support::teamDatabases(c.unreadable), 65534, [&] {
+          return describe(platform::userMayWriteFile(c.user, fd, file));
+        });
+    ::close(fd);
+    ASSERT_TRUE(answer) << "the child with the test's databases could not be set up";
+    EXPECT_EQ(c.expected, *answer);
+  }
+  if (!notRun.empty())
+    GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();
+}
+
+// Whether a file carries an access ACL: one that cannot be looked at is
+// neither yes nor no.
+TEST(FileWritersTest, WhetherAFileCarriesAnAcl) {
+  const test_support::ScratchDirectory dir;
+  const std::string plain = dir.writeFile("plain", "x");
+  const std::string withAcl = dir.writeFile("acl", "x");
+  const int aclError = test_support::setAccessAcl(withAcl, test_support::writableByAllButOneUser(12345));
+  if (aclError == ENOTSUP)
+    GTEST_SKIP() << "no ACLs on the scratch directory's file system";
+  ASSERT_EQ(0, aclError);
+  std::filesystem::create_symlink(withAcl, dir / "link");
+  using Answer = platform::AclPresence::Answer;
+  const struct {
+    std::string path;
+    Answer expected;
+    int error;
+  } cases[] = {
+      {plain, Answer::no, 0},
+      {withAcl, Answer::yes, 0},
+      {dir / "link", Answer::no, 0}, // the link itself, not what it leads to
+      {dir / "missing", Answer::cannotTell, ENOENT},
+  };
+  for (const auto &c : cases) {
+    const platform::AclPresence byPath = platform::accessAclOf(c.path);
+    EXPECT_EQ(c.expected, byPath.answer) << c.path;
+    EXPECT_EQ(c.error, byPath.error) << c.path;
+  }
+  for (const std::string &path : {plain, withAcl}) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(path == withAcl ? Answer::yes : Answer::no, platform::accessAclOf(fd).answer) << path;
+    ::close(fd);
+  }
+  const int pathOnly = ::open(withAcl.c_str(), O_PATH | O_CLOEXEC);
+  ASSERT_GE(pathOnly, 0);
+  const platform::AclPresence unread = platform::accessAclOf(pathOnly);
+  ::close(pathOnly);
+  EXPECT_EQ(Answer::cannotTell, unread.answer);
+  EXPECT_EQ(EBADF, unread.error);
+}
+
+} // namespace
