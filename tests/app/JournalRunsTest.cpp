@@ -615,9 +615,10 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
 // user and a team write (the error file root's), and in a tree of the team's
 // group. A journal of a user whom the ACL does not let write the file is
 // untrusted: it goes and the file stays. Where B cannot tell (a user that the
-// database does not know, a group file that B may not read, an ACL that
-// cannot be read), B ends with 18 and leaves the file and the journal as they
-// are, until a run that can tell puts the file back.
+// database does not know, a group file that B may not read, an ACL of the
+// file, or of a journal that its group may write, that cannot be read), B
+// ends with 18 and leaves the file and the journal as they are, until a run
+// that can tell puts the file back.
 TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
   SKIP_WITHOUT_TEST_HOOKS();
   if (!test_support::privateDatabasesPossible() || access("/usr/bin/setpriv", X_OK) != 0)
@@ -634,8 +635,9 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
     Ends ends;
     std::string told = {};              // what B says of the journal, where it does not put the file back
     std::optional<unsigned> plant = {}; // the journal is given to this user after the kill
-    bool aclReadFails = false;          // B's first read of an ACL fails with EIO
+    long failedCall = 0;                // B's first call of this number (a read of an ACL) fails with EIO
     Start settle = {};                  // a run that can tell, after B's
+    bool groupWritableJournal = false;  // its group may write the journal, as it may the file
   };
   const std::string databases = "db", groupUnreadable = "db-group-unreadable";
   const Start dave{.user = team::dave, .databases = databases};
@@ -662,7 +664,7 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
        Ends::cannotTell,
        "the ACL of the error file cannot be read: Input/output error",
        {},
-       true,
+       SYS_fgetxattr,
        root},
       {"a group's tree, a user that the database does not know",
        Tree::group,
@@ -672,7 +674,7 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
        Ends::cannotTell,
        "the user database does not know user 40999, who owns the journal",
        {},
-       false,
+       0,
        unknown},
       {"a group's tree, a group file that the next user may not read",
        Tree::group,
@@ -682,8 +684,19 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
        Ends::cannotTell,
        "whether user 40002 may write the file hangs on group 40100, which the group database does not know",
        {},
-       false,
+       0,
        alice},
+      {"a group's tree, a journal that its group may write, whose ACL cannot be read",
+       Tree::group,
+       bob,
+       true,
+       root,
+       Ends::cannotTell,
+       "the ACL of the journal cannot be read: Input/output error",
+       {},
+       SYS_lgetxattr,
+       root,
+       true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -724,18 +737,20 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
     if (c.plant) {
       ASSERT_EQ(0, chown(runs.journal().c_str(), *c.plant, *c.plant));
     }
+    if (c.groupWritableJournal)
+      fs::permissions(runs.journal(), fs::perms(0664));
     const std::string left = readFile(runs.errorFile());
     const std::string journal = readFile(runs.journal());
     const std::string putBack =
         c.whole ? wholeAppendLine(runs.errorFile(), primary.size() + stretch.size(), primary.size())
                 : cutShortLine(runs.errorFile(), primary.size() + 1, primary.size());
     ProgramResult next;
-    if (c.aclReadFails) {
+    if (c.failedCall != 0) {
       const ErrorFileRuns::Command command = runs.tracedCommand(b);
       const std::string standardError = runs.m_dir / "b.err";
       const test_support::FailedCallRun failed = test_support::runWithFailedCall(
-          command.program, command.words, command.environment, runs.m_dir.path(), SYS_fgetxattr,
-          SYS_fgetxattr, 0, EIO, "", standardError);
+          command.program, command.words, command.environment, runs.m_dir.path(), c.failedCall, c.failedCall,
+          0, EIO, "", standardError);
       if (!failed.traced)
         GTEST_SKIP() << "cannot trace a child process here";
       ASSERT_TRUE(failed.failed) << "the run read no ACL";
