@@ -30,11 +30,11 @@ AclPresence presenceOf(ssize_t size) {
   return presence;
 }
 
-// Who may write the file, in the shape of an access ACL: the permission bits
-// are one with an owner's, an owning group's and an others' entry and no mask.
+// Who besides its owner may write the file, in the shape of an access ACL
+// (the owner's entry is the owner's bits): the permission bits are one with
+// an owning group's and an others' entry and no mask.
 struct Writers {
   bool byAcl = false;
-  bool owner = false;
   std::vector<std::pair<uid_t, bool>> users;  // named users, and whether the entry grants write
   std::vector<std::pair<gid_t, bool>> groups; // the owning group first, then the named groups
   std::optional<bool> mask;
@@ -43,7 +43,6 @@ struct Writers {
 
 Writers writersByBits(const struct stat &file) {
   Writers writers;
-  writers.owner = (file.st_mode & S_IWUSR) != 0;
   writers.groups.emplace_back(file.st_gid, (file.st_mode & S_IWGRP) != 0);
   writers.others = (file.st_mode & S_IWOTH) != 0;
   return writers;
@@ -97,9 +96,6 @@ std::optional<Writers> readWriters(int fd, const struct stat &file, int &error) 
       continue;
     }
     switch (tag) {
-    case ACL_USER_OBJ:
-      writers.owner = grants;
-      break;
     case ACL_GROUP_OBJ:
       writers.groups.insert(writers.groups.begin(), {file.st_gid, grants});
       break;

@@ -105,10 +105,6 @@ inline std::vector<std::string> privateDatabasesWords(const std::string &directo
 }
 inline const char *const unsharePath = "/usr/bin/unshare";
 
-// Whether this process may give a child databases of its own: root, with
-// unshare at hand.
-inline bool privateDatabasesPossible() { return ::geteuid() == 0 && ::access(unsharePath, X_OK) == 0; }
-
 // Runs the body in a child process that has the databases in place of the
 // machine's and then runs as the user (no other groups), and returns what the
 // body returned; nothing when the child could not be set up so (no root, no
@@ -157,6 +153,16 @@ inline std::optional<std::string> inPrivateDatabases(const TestDatabases &databa
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return std::nullopt;
   return answer;
+}
+
+// Whether this process may give a child databases of its own: root, with
+// unshare at hand, where a child can have a mount namespace of its own (a
+// container may not allow one). Tried once.
+inline bool privateDatabasesPossible() {
+  static const bool possible = ::geteuid() == 0 && ::access(unsharePath, X_OK) == 0 &&
+                               inPrivateDatabases(teamDatabases(), 0, [] { return std::string("yes"); }) ==
+                                   std::optional<std::string>("yes");
+  return possible;
 }
 
 } // namespace test_support
