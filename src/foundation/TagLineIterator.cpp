@@ -7,6 +7,28 @@
 #include "foundation/TranStreambuf.h"
 
 #include <cstring>
+#include <new>
+
+namespace {
+
+// Gives back a block of room of the size asked for.
+struct ReleaseRoom {
+  std::size_t size;
+  void operator()(void *room) const { ::operator delete(room, size); }
+};
+
+// Whether memory that ran out on a line is the line's doing, not that of what
+// the run keeps: the line is longer than any ordinary one, and with its own
+// storage given back memory still has room for it (else the bad_alloc stands).
+bool memoryCannotHoldLine(std::size_t length) {
+  if (length <= U_scratchTextKeep)
+    return false;
+  // Never written: its pages are never touched.
+  const std::unique_ptr<void, ReleaseRoom> room(::operator new(length, std::nothrow), ReleaseRoom{length});
+  return room != nullptr;
+}
+
+} // namespace
 
 TagLineIterator::TagLineIterator() = default;
 
@@ -35,10 +57,9 @@ void TagLineIterator::advance() {
     // A last line without a line end still arrives here; only a read that
     // gets nothing at all fails.
     std::getline(*m_stream, m_scratch);
-    if (m_buffer->readFailed() || m_stream->bad()) {
-      m_atEnd = true;
-      throw U_UserException("Cannot read file: '" + m_path + "'.");
-    }
+    // A line too long for memory sets badbit too.
+    if (m_buffer->readFailed() || m_stream->bad())
+      failRead();
     if (m_stream->fail()) {
       m_atEnd = true;
       return;
@@ -50,11 +71,33 @@ void TagLineIterator::advance() {
     if (!close)
       continue;
     const std::size_t tagEnd = static_cast<const char *>(close) - m_scratch.data();
-    m_current.m_tag.assign(m_scratch, 1, tagEnd - 1);
+    try {
+      m_current.m_tag.assign(m_scratch, 1, tagEnd - 1);
+    } catch (const std::bad_alloc &) {
+      failForMemory(m_scratch.size());
+    }
     // The previous line's storage serves the next read, unless a long line
     // made it grow.
     m_current.m_line.swap(m_scratch);
     U_releaseLongScratch(m_scratch);
     return;
   }
+}
+
+void TagLineIterator::failRead() {
+  m_atEnd = true;
+  throw U_UserException("Cannot read file: '" + m_path + "'.");
+}
+
+void TagLineIterator::failForMemory() { failForMemory(m_current.m_line.size()); }
+
+void TagLineIterator::failForMemory(std::size_t lineLength) {
+  m_atEnd = true;
+  // The line's storage goes first: the room asked for is what the run leaves
+  // without it.
+  std::string().swap(m_current.m_line);
+  std::string().swap(m_scratch);
+  if (!memoryCannotHoldLine(lineLength))
+    throw;
+  failRead();
 }

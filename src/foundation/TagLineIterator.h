@@ -41,7 +41,8 @@ public:
   bool openRecordFile(const std::string &sourceFile);
 
   // Moves to the next record, or to the end. The last line counts also
-  // without a line end. Raises U_UserException when the file cannot be read.
+  // without a line end. Raises U_UserException when the file cannot be read,
+  // also when memory cannot hold a line (see failForMemory).
   void advance();
   TagLineIterator &operator++() {
     advance();
@@ -53,6 +54,12 @@ public:
   // (records or not) from 1; 0 before the first record.
   std::size_t lineNumber() const { return m_lineNumber; }
 
+  // For a catch block of a std::bad_alloc raised while the current record was
+  // being handled: raises the U_UserException of a file that cannot be read
+  // when the record's line is what memory cannot hold, and rethrows the
+  // std::bad_alloc otherwise. The iterator is at its end then.
+  [[noreturn]] void failForMemory();
+
   // Two iterators differ unless they are the same object or both at the end.
   friend bool operator!=(const TagLineIterator &a, const TagLineIterator &b) {
     return &a != &b && !(a.m_atEnd && b.m_atEnd);
@@ -63,6 +70,9 @@ public:
   TagLine m_current;
 
 private:
+  [[noreturn]] void failRead();
+  [[noreturn]] void failForMemory(std::size_t lineLength);
+
   // Declared in this order so that the stream goes before the buffer it reads.
   std::unique_ptr<itranstreambuf> m_buffer;
   std::unique_ptr<std::istream> m_stream;

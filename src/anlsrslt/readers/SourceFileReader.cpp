@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -149,7 +150,13 @@ int readMetricFile(const QL_Filename &outputDirectory, const QL_Filename &file, 
     if (found == registry.end())
       continue;
     recordPosition().line = records.lineNumber();
-    found->second.notify(records.m_current.m_line);
+    try {
+      found->second.notify(records.m_current.m_line);
+    } catch (const std::bad_alloc &) {
+      // A handler copies the fields of a line: one too long for memory is a
+      // file that cannot be read, as when the line itself does not fit.
+      records.failForMemory();
+    }
   }
   return 0;
 }

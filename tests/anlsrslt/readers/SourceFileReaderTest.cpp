@@ -6,13 +6,17 @@
 #include "anlsrslt/readers/DefineRecord.h"
 #include "anlsrslt/readers/FileOpenException.h"
 #include "anlsrslt/readers/Source.h"
+#include "foundation/Exception.h"
 #include "foundation/FileIdentity.h"
+#include "foundation/ScratchText.h"
 #include "support/CurrentArguments.h"
 #include "support/ListenerListsReset.h"
 #include "support/ScratchDirectory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,8 @@ void recordLine(const char *who, const std::string &line) {
 void handlerA(const std::string &line) { recordLine("A", line); }
 void handlerA2(const std::string &line) { recordLine("A2", line); }
 void handlerB(const std::string &line) { recordLine("B", line); }
+void outOfMemory(const std::string &) { throw std::bad_alloc(); }
+void otherFailure(const std::string &) { throw std::runtime_error("other"); }
 
 void complianceChecks() { events.push_back("compliance"); }
 void nameChecker() { events.push_back("names"); }
@@ -115,6 +121,49 @@ TEST_F(SourceFileReaderTest, TheRecordFileIsReadWithoutHandlersAndAMissingOneIsR
   handleDefineRecord("<DEFINE> x /s/a.c 1 N DC OV F X t -");
   EXPECT_EQ(1u, m_symbols.symbols().size());
   EXPECT_TRUE(other.symbols().empty());
+}
+
+// Memory that runs out while a record line is handled: a line longer than any
+// ordinary one is what memory cannot hold, so the record file is one that
+// cannot be read; on a shorter line it is what the run keeps that fills
+// memory, and the std::bad_alloc goes on. No later record is handled.
+TEST_F(SourceFileReaderTest, MemoryThatRunsOutOnALongRecordLineIsAFileThatCannotBeRead) {
+  registerRecordHandler("M", outOfMemory);
+  registerRecordHandler("E", otherFailure);
+  registerRecordHandler("A", handlerA);
+  const struct {
+    std::string tag;
+    std::size_t length; // of the whole line
+    const char *ends;   // "read" (Cannot read file), "bad_alloc" or "other"
+  } cases[] = {
+      {"M", 40, "bad_alloc"},
+      {"M", U_scratchTextKeep, "bad_alloc"},
+      {"M", U_scratchTextKeep + 1, "read"},
+      {"M", 1024 * 1024, "read"},
+      // Only running out of memory is taken for the line's.
+      {"E", 1024 * 1024, "other"},
+  };
+  for (const auto &c : cases) {
+    const std::string trace = "<" + c.tag + "> line of " + std::to_string(c.length) + " bytes";
+    std::string line = "<" + c.tag + "> ";
+    line.resize(c.length, 'm');
+    writeRecordFile("a.c", "<A> before\n" + line + "\n<A> after\n");
+    events.clear();
+    std::string ended = "nothing";
+    try {
+      read("a.c", m_symbols);
+    } catch (const U_UserException &exception) {
+      ended = "read";
+      EXPECT_EQ("Cannot read file: '" + recordFilePath("a.c") + "'.", std::string(exception.what())) << trace;
+    } catch (const std::bad_alloc &) {
+      ended = "bad_alloc";
+    } catch (const std::runtime_error &exception) {
+      ended = std::string(exception.what());
+    }
+    EXPECT_EQ(c.ends, ended) << trace;
+    EXPECT_EQ(std::vector<std::string>{"A:<A> before@1"}, events) << trace;
+    EXPECT_EQ("", P_currentRecordFile()) << trace;
+  }
 }
 
 // The DEFINE records of each record file are filed into the table given for
