@@ -125,7 +125,7 @@ class Membership {
 public:
   explicit Membership(uid_t user) : m_user(user) {}
 
-  enum class Answer { yes, no, cannotTell };
+  using Answer = WriteAccess::Answer;
   // Why an answer was cannotTell: the first look that failed.
   Answer memberOf(gid_t group, WriteAccess &why) {
     if (!m_looked)
@@ -216,10 +216,10 @@ WriteAccess::Answer judgeByGroups(const Writers &writers, Membership &membership
     for (const auto &[group, grants] : writers.groups) {
       if (!grants)
         continue;
-      const Membership::Answer member = membership.memberOf(group, why);
-      if (member == Membership::Answer::yes)
+      const Answer member = membership.memberOf(group, why);
+      if (member == Answer::yes)
         return Answer::yes;
-      grantUnknown = grantUnknown || member == Membership::Answer::cannotTell;
+      grantUnknown = grantUnknown || member == Answer::cannotTell;
     }
   }
   if (!writers.others)
@@ -229,10 +229,10 @@ WriteAccess::Answer judgeByGroups(const Writers &writers, Membership &membership
   for (const auto &[group, grants] : writers.groups) {
     if (grants && masked)
       continue;
-    const Membership::Answer member = membership.memberOf(group, why);
-    if (member == Membership::Answer::yes)
+    const Answer member = membership.memberOf(group, why);
+    if (member == Answer::yes)
       return grantUnknown ? Answer::cannotTell : Answer::no;
-    if (member == Membership::Answer::cannotTell)
+    if (member == Answer::cannotTell)
       return Answer::cannotTell;
   }
   return Answer::yes;

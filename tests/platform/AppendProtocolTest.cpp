@@ -804,9 +804,7 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
     ASSERT_TRUE(journalAppend(path, "tail"));
     dir.writeFile("f.err", head + "ta");
     ASSERT_EQ(0, ::chown(path.c_str(), c.fileOwner, c.fileGroup));
-    if (c.acl.empty()) {
-      ASSERT_EQ(0, ::chmod(path.c_str(), c.fileMode));
-    } else if (const int error = test_support::setAccessAcl(path, c.acl); error != 0) {
+    if (const int error = test_support::setBitsOrAcl(path, c.fileMode, c.acl); error != 0) {
       ASSERT_EQ(ENOTSUP, error);
       notRun.push_back(c.what);
       continue;

@@ -270,9 +270,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
     const test_support::ScratchDirectory dir;
     const std::string path = dir.writeFile("f.err", "x");
     ASSERT_EQ(0, ::chown(path.c_str(), c.fileOwner, c.fileGroup));
-    if (c.acl.empty()) {
-      ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
-    } else if (const int error = test_support::setAccessAcl(path, c.acl); error != 0) {
+    if (const int error = test_support::setBitsOrAcl(path, c.mode, c.acl); error != 0) {
       ASSERT_EQ(ENOTSUP, error);
       notRun.push_back(c.what);
       continue;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -51,6 +52,14 @@ inline int setAcl(const std::string &path, const char *attribute, const std::vec
 // The entries as the file's access ACL.
 inline int setAccessAcl(const std::string &path, const std::vector<AclEntry> &entries) {
   return setAcl(path, "system.posix_acl_access", entries);
+}
+
+// Gives the file the permission bits, or, where the ACL is not empty, that ACL
+// (whose entries set its bits). 0, or the errno of the failure.
+inline int setBitsOrAcl(const std::string &path, mode_t mode, const std::vector<AclEntry> &acl) {
+  if (acl.empty())
+    return ::chmod(path.c_str(), mode) == 0 ? 0 : errno;
+  return setAccessAcl(path, acl);
 }
 
 // The entries as the default ACL of a directory: the access ACL of every file
