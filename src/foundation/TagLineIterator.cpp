@@ -11,10 +11,10 @@
 
 namespace {
 
-// Gives back a block of room of the size asked for.
+// Gives back a block of room from the nothrow operator new. The plain form:
+// clang declares the sized one only under -fsized-deallocation.
 struct ReleaseRoom {
-  std::size_t size;
-  void operator()(void *room) const { ::operator delete(room, size); }
+  void operator()(void *room) const { ::operator delete(room); }
 };
 
 // Whether memory that ran out on a line is the line's doing, not that of what
@@ -24,7 +24,7 @@ bool memoryCannotHoldLine(std::size_t length) {
   if (length <= U_scratchTextKeep)
     return false;
   // Never written: its pages are never touched.
-  const std::unique_ptr<void, ReleaseRoom> room(::operator new(length, std::nothrow), ReleaseRoom{length});
+  const std::unique_ptr<void, ReleaseRoom> room(::operator new(length, std::nothrow), ReleaseRoom{});
   return room != nullptr;
 }
 
