@@ -394,6 +394,9 @@ void noteUnknown(const WriteAccess &access, JournalLook &look) {
   case WriteAccess::Unknown::group:
     look.unknown = Unknown::group;
     break;
+  case WriteAccess::Unknown::groupList:
+    look.unknown = Unknown::groupList;
+    break;
   case WriteAccess::Unknown::none:
     break;
   }
@@ -403,19 +406,15 @@ void noteUnknown(const WriteAccess &access, JournalLook &look) {
 
 // Whether the journal, as its look found it, is what a run on the file open on
 // fd could have written: none (a look of kind none), untrusted and why, or
-// cannot tell and what could not be looked at. A reason not to trust it goes
-// before a look that failed: such a journal is judged without that look.
+// cannot tell and what could not be looked at. The journal's own status is
+// judged first, and the owner (who may need the databases) last: a journal
+// not to be trusted for another reason is judged without that look. A reason
+// not to trust it goes before a look that failed.
 JournalLook judgeJournal(const std::string &journal, const struct stat &status, const struct stat &file,
                          int fd) {
   using Distrust = AppendRecovery::Distrust;
   if (!S_ISREG(status.st_mode))
     return untrusted(Distrust::notRegular, status.st_uid);
-  const WriteAccess owner = ownerMayWriteFile(status.st_uid, file, fd);
-  if (owner.answer == WriteAccess::Answer::no) {
-    JournalLook look = untrusted(Distrust::owner, status.st_uid);
-    look.ownerByAcl = owner.byAcl;
-    return look;
-  }
   // A run's journal has one name: a second one is a file that someone
   // linked in, maybe one that others may write under that name.
   if (status.st_nlink > 1)
@@ -425,6 +424,12 @@ JournalLook judgeJournal(const std::string &journal, const struct stat &status, 
   const WriteAccess::Answer writers = journalWritersTrusted(journal, status, file, fd, look);
   if (writers == WriteAccess::Answer::no)
     return untrusted(Distrust::writableByOthers, status.st_uid);
+  const WriteAccess owner = ownerMayWriteFile(status.st_uid, file, fd);
+  if (owner.answer == WriteAccess::Answer::no) {
+    JournalLook distrusted = untrusted(Distrust::owner, status.st_uid);
+    distrusted.ownerByAcl = owner.byAcl;
+    return distrusted;
+  }
   if (owner.answer == WriteAccess::Answer::cannotTell)
     noteUnknown(owner, look);
   if (owner.answer == WriteAccess::Answer::cannotTell || writers == WriteAccess::Answer::cannotTell)

@@ -81,8 +81,10 @@ struct AppendRecovery {
   // What could not be looked at, when that decides whether a run on the file
   // could have written the journal (cannotTell): the ACL of the file or of
   // the journal, or the user or group (unknownId) that the databases do not
-  // know (error 0) or whose look-up failed (error).
-  enum class Unknown { none, fileAcl, journalAcl, user, group };
+  // know (error 0) or whose look-up failed (error), or the group (unknownId)
+  // whose entry does not name the owner while the owner's groups could not
+  // be listed.
+  enum class Unknown { none, fileAcl, journalAcl, user, group, groupList };
 
   Outcome outcome = Outcome::putBack;
   Difference difference = Difference::none;

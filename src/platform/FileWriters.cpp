@@ -119,6 +119,16 @@ std::optional<Writers> readWriters(int fd, const struct stat &file, int &error) 
   return writers;
 }
 
+GroupListCall &groupListCallInForce() {
+  static GroupListCall call = nullptr;
+  return call;
+}
+
+GroupListCall groupListCall() {
+  const GroupListCall call = groupListCallInForce();
+  return call ? call : &::getgrouplist;
+}
+
 // Whether the user is a member of a group, by the user and group databases:
 // yes, no, or cannot tell. The user's entry and its groups are looked up once.
 class Membership {
@@ -134,9 +144,10 @@ public:
       return unknown(why, WriteAccess::Unknown::user, m_user, m_userError);
     if (group == m_primary || std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end())
       return Answer::yes;
-    // Not among the user's groups: a no only where the group database knows
-    // the group. A group file that cannot be read looks like a group that
-    // does not exist, and then lists no member.
+    // Not among the listed groups: the group's own entry decides. A group
+    // file that cannot be read looks like a group that does not exist, and
+    // the list call hides a failed read of it (it gives the user's own group
+    // alone), so the entry's member list is asked too, and a no needs both.
     std::vector<char> buffer(bufferSize(_SC_GETGR_R_SIZE_MAX));
     struct group entry {};
     struct group *found = nullptr;
@@ -145,6 +156,12 @@ public:
       buffer.resize(buffer.size() * 2);
     if (error != 0 || !found)
       return unknown(why, WriteAccess::Unknown::group, group, error);
+    for (char **member = found->gr_mem; member && *member; ++member) {
+      if (m_name == *member)
+        return Answer::yes;
+    }
+    if (!m_listWhole)
+      return unknown(why, WriteAccess::Unknown::groupList, group, 0);
     return Answer::no;
   }
 
@@ -173,25 +190,43 @@ private:
     if (m_userError != 0 || !found)
       return;
     m_userKnown = true;
+    m_name = found->pw_name;
     m_primary = found->pw_gid;
-    m_groups.resize(32);
-    int count = static_cast<int>(m_groups.size());
-    while (::getgrouplist(found->pw_name, found->pw_gid, m_groups.data(), &count) < 0) {
-      // count now holds the number needed; a database that keeps growing it
-      // cannot hold the loop for long.
-      if (static_cast<std::size_t>(count) <= m_groups.size())
-        count = static_cast<int>(m_groups.size() * 2);
-      m_groups.resize(static_cast<std::size_t>(count));
+    m_listWhole = listGroups(found->pw_name, found->pw_gid, m_groups);
+  }
+
+  // The groups that the list call gives the user, and whether it gave them
+  // whole. A call that fails without saying how many groups it needs, or
+  // that keeps asking for more, gave no list: it is tried a few times at
+  // most, so that it can neither hold the run nor fill its memory.
+  static bool listGroups(const char *name, gid_t primary, std::vector<gid_t> &groups) {
+    constexpr int tries = 4;
+    constexpr int most = 1 << 20; // far beyond the groups of any user
+    int room = 64;
+    for (int tried = 0; tried < tries; ++tried) {
+      groups.resize(static_cast<std::size_t>(room));
+      int count = room;
+      const int listed = groupListCall()(name, primary, groups.data(), &count);
+      if (listed >= 0 && count >= 0 && count <= room) {
+        groups.resize(static_cast<std::size_t>(count));
+        return true;
+      }
+      if (listed >= 0 || count <= room || count > most)
+        break;
+      room = count;
     }
-    m_groups.resize(static_cast<std::size_t>(count));
+    groups.clear();
+    return false;
   }
 
   uid_t m_user;
   bool m_looked = false;
   int m_userError = 0;
   bool m_userKnown = false;
+  std::string m_name;
   gid_t m_primary = 0;
   std::vector<gid_t> m_groups;
+  bool m_listWhole = false;
 };
 
 // The group class of the entries: write when a group that the user is a
@@ -247,9 +282,12 @@ WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file) {
     return access;
   }
   // The group bits are the mask where the file carries an ACL: without write
-  // there or for others, no one but its owner may write it.
-  if ((file.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+  // there or for others, no one but its owner may write it. The answer then
+  // rests on the ACL where the file carries one, whose mask takes write away.
+  if ((file.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    access.byAcl = accessAclOf(fd).answer == AclPresence::Answer::yes;
     return access;
+  }
   int error = 0;
   const std::optional<Writers> writers = readWriters(fd, file, error);
   if (!writers) {
@@ -275,6 +313,8 @@ WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file) {
   }
   return access;
 }
+
+void setGroupListCallForTest(GroupListCall call) { groupListCallInForce() = call; }
 
 AclPresence accessAclOf(int fd) { return presenceOf(::fgetxattr(fd, accessAclAttribute, nullptr, 0)); }
 

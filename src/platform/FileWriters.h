@@ -20,9 +20,10 @@ struct WriteAccess {
   // What could not be looked at, for cannotTell.
   enum class Unknown {
     none,
-    acl,   // the file's access ACL could not be read (error)
-    user,  // the user database does not know the user (error 0) or its look-up failed
-    group, // the group database does not know the group (error 0) or its look-up failed
+    acl,       // the file's access ACL could not be read (error)
+    user,      // the user database does not know the user (error 0) or its look-up failed
+    group,     // the group database does not know the group (error 0) or its look-up failed
+    groupList, // the group's entry does not name the user, and no list of the user's groups was given
   };
 
   Answer answer = Answer::no;
@@ -39,12 +40,21 @@ struct WriteAccess {
 // under the mask; none when the user is a member of one and none grants it),
 // else by the others' entry. The ACL is read only where the bits show that
 // someone besides the owner may write, and the databases are asked only where
-// membership decides. Membership: the user's own group (user database), or
-// the group's member list (group database), never the groups of a process.
-// Cannot tell: the ACL cannot be read (other than none, or a file system
-// without ACLs), a look-up fails, or the user, or a group that the answer
-// hangs on and that is not the user's own group, is unknown to the database.
+// membership decides. Membership: the user's own group (user database), a
+// group of the user's group list (getgrouplist), or a group whose entry names
+// the user among its members (group database), never the groups of a
+// process; no member only where the group's entry was read and the list was
+// given whole. Cannot tell: the ACL cannot be read (other than none, or a
+// file system without ACLs), a look-up fails, the user, or a group that the
+// answer hangs on and that is not the user's own group, is unknown to the
+// database, or the user's groups could not be listed.
 WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file);
+
+// The call that lists the groups of a user, as getgrouplist does. Only tests
+// put another in its place, to fail as the C library can; nullptr puts
+// getgrouplist back.
+using GroupListCall = int (*)(const char *user, gid_t group, gid_t *groups, int *count);
+void setGroupListCallForTest(GroupListCall call);
 
 // Whether a file carries a POSIX access ACL, which makes its group bits the
 // ACL's mask: yes or no, or cannot tell (error) where the attribute cannot be

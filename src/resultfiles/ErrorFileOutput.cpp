@@ -135,9 +135,15 @@ std::string unknownText(const platform::AppendRecovery &recovery) {
                ? "the user database does not know user " + id + ", who owns the journal"
                : "user " + id + ", who owns the journal, cannot be looked up in the user database" +
                      reasonOf(recovery.error);
-  case Unknown::group: {
-    const std::string hangs =
-        "whether user " + std::to_string(recovery.owner) + " may write the file hangs on group " + id;
+  case Unknown::group:
+  case Unknown::groupList: {
+    const std::string owner = std::to_string(recovery.owner);
+    const std::string hangs = "whether user " + owner + " may write the file hangs on group " + id;
+    if (recovery.unknown == Unknown::groupList)
+      return hangs +
+             ", whose entry does not name that user, and the group database gives no list of the "
+             "groups of user " +
+             owner;
     return recovery.error == 0
                ? hangs + ", which the group database does not know"
                : hangs + ", which cannot be looked up in the group database" + reasonOf(recovery.error);

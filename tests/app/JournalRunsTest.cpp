@@ -618,7 +618,9 @@ TEST(JournalRunsTest, AKilledRunOfAnotherUserWhoMayWriteTheFileIsPutBack) {
 // database does not know, a group file that B may not read, an ACL of the
 // file, or of a journal that its group may write, that cannot be read), B
 // ends with 18 and leaves the file and the journal as they are, until a run
-// that can tell puts the file back.
+// that can tell puts the file back. A first opening or read of the group
+// file that fails, which the C library's list of A's groups hides, still
+// puts the file back: the team's entry names A.
 TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
   SKIP_WITHOUT_TEST_HOOKS();
   if (!test_support::privateDatabasesPossible() || access("/usr/bin/setpriv", X_OK) != 0)
@@ -633,11 +635,13 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
     bool whole; // A is killed once all its stretch reached the file, else after its first byte
     Start b;
     Ends ends;
-    std::string told = {};              // what B says of the journal, where it does not put the file back
-    std::optional<unsigned> plant = {}; // the journal is given to this user after the kill
-    long failedCall = 0;                // B's first call of this number (a read of an ACL) fails with EIO
-    Start settle = {};                  // a run that can tell, after B's
-    bool groupWritableJournal = false;  // its group may write the journal, as it may the file
+    std::string told = {};                  // what B says of the journal, where it does not put the file back
+    std::optional<unsigned> plant = {};     // the journal is given to this user after the kill
+    long failedCall = 0;                    // B's first call of this number (a read of an ACL) fails with EIO
+    Start settle = {};                      // a run that can tell, after B's
+    bool groupWritableJournal = false;      // its group may write the journal, as it may the file
+    std::optional<long> groupFileCall = {}; // B's first opening (openat) or read of /etc/group fails
+    int groupFileError = EIO;               // with this error
   };
   const std::string databases = "db", groupUnreadable = "db-group-unreadable";
   const Start dave{.user = team::dave, .databases = databases};
@@ -697,6 +701,30 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
        SYS_lgetxattr,
        root,
        true},
+      // The list of A's groups hides the failure, and gives A's own group
+      // alone; the team's entry names A.
+      {.what = "a group's tree, B's first opening of the group file fails",
+       .tree = Tree::group,
+       .a = bob,
+       .whole = true,
+       .b = alice,
+       .ends = Ends::putBack,
+       .groupFileCall = SYS_openat},
+      {.what = "a group's tree, B's first read of the group file fails",
+       .tree = Tree::group,
+       .a = bob,
+       .whole = true,
+       .b = alice,
+       .ends = Ends::putBack,
+       .groupFileCall = SYS_read},
+      {.what = "a group's tree, B has no descriptor left for its first opening of the group file",
+       .tree = Tree::group,
+       .a = bob,
+       .whole = true,
+       .b = alice,
+       .ends = Ends::putBack,
+       .groupFileCall = SYS_openat,
+       .groupFileError = EMFILE},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -754,6 +782,18 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
       if (!failed.traced)
         GTEST_SKIP() << "cannot trace a child process here";
       ASSERT_TRUE(failed.failed) << "the run read no ACL";
+      next.exitCode = failed.exitCode;
+      next.err = readFile(standardError);
+    } else if (c.groupFileCall) {
+      // From the run's lock on, past what setpriv looks up.
+      const ErrorFileRuns::Command command = runs.tracedCommand(b);
+      const std::string standardError = runs.m_dir / "b.err";
+      const test_support::FailedCallRun failed = test_support::runWithFailedFileCall(
+          command.program, command.words, command.environment, runs.m_dir.path(), SYS_flock, "/etc/group",
+          *c.groupFileCall, c.groupFileError, "", standardError);
+      if (!failed.traced)
+        GTEST_SKIP() << "cannot trace a child process here";
+      ASSERT_TRUE(failed.failed) << "the run did not look at the group file";
       next.exitCode = failed.exitCode;
       next.err = readFile(standardError);
     } else {

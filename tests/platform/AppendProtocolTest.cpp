@@ -1,6 +1,7 @@
 #include "platform/AppendProtocol.h"
 
 #include "platform/AppendJournal.h"
+#include "platform/FileWriters.h"
 #include "platform/Leftovers.h"
 #include "platform/WriteFault.h"
 #include "support/AccessAcl.h"
@@ -609,6 +610,9 @@ std::string recoveryText(const std::optional<platform::AppendRecovery> &recovery
     case Unknown::group:
       text += ": group ";
       break;
+    case Unknown::groupList:
+      text += ": group without a list ";
+      break;
     default:
       text += ": other ";
       break;
@@ -627,8 +631,9 @@ std::string recoveryText(const std::optional<platform::AppendRecovery> &recovery
 // stays as it is. Where that hangs on a look that cannot be made (a user or
 // group that the databases do not give), the file and the journal stay as
 // they are and the recovery fails. A reason to distrust a journal goes before
-// a look that cannot be made. Each row runs with the test's own databases, as
-// the user of the run that finds the journal.
+// a look that cannot be made, and a second name before its owner. Each row
+// runs with the test's own databases, as the user of the run that finds the
+// journal.
 TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) {
   if (!test_support::privateDatabasesPossible())
     GTEST_SKIP() << "needs root and unshare to give files to other users and a process databases of its own";
@@ -648,8 +653,12 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
     uid_t runUser; // the user of the run that finds the journal
     Unreadable unreadable;
     const char *expected;
-    bool secondName = false; // the journal has a second name
+    bool secondName = false;                     // the journal has a second name
+    platform::GroupListCall groupList = nullptr; // a stand-in for getgrouplist
   };
+  // A group-list call whose own allocation failed: it says nothing of the
+  // groups, nor how many there are.
+  const platform::GroupListCall noList = [](const char *, gid_t, gid_t *, int *) { return -1; };
   const Case cases[] = {
       {"another user's journal, beside a file only its owner may write",
        0644,
@@ -792,6 +801,39 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
       {"a mask that takes write from a named group", 0,
        fileAcl(r, r, rw, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol, 0,
        Unreadable::none, "untrusted: owner, by its ACL"},
+      {"a mask that takes write from a named user, where others may not write", 0,
+       fileAcl(rw, r, r, {{AclEntry::user, rw, team::carol}}), 0, team::group, team::carol, 0,
+       Unreadable::both, "untrusted: owner, by its ACL"},
+      {"a journal of a user outside the group with a second name",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       team::bob,
+       Unreadable::none,
+       "untrusted: other names",
+       true},
+      {.what = "a member's journal, no list of its groups, the group's entry names it",
+       .fileMode = 0664,
+       .acl = {},
+       .fileOwner = 0,
+       .fileGroup = team::group,
+       .journalOwner = team::bob,
+       .runUser = team::erin,
+       .unreadable = Unreadable::none,
+       .expected = "putBack",
+       .groupList = noList},
+      {.what = "a journal of a user outside the group, no list of its groups",
+       .fileMode = 0664,
+       .acl = {},
+       .fileOwner = 0,
+       .fileGroup = team::group,
+       .journalOwner = team::carol,
+       .runUser = team::erin,
+       .unreadable = Unreadable::none,
+       .expected = "cannotTell: group without a list 40100",
+       .groupList = noList},
   };
   std::vector<std::string> notRun;
   for (const Case &c : cases) {
@@ -817,6 +859,7 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
     const OpenFile file(path);
     const std::optional<std::string> found =
         test_support::inPrivateDatabases(test_support::teamDatabases(c.unreadable), c.runUser, [&] {
+          platform::setGroupListCallForTest(c.groupList);
           return recoveryText(platform::recoverAppend(journal, file.fd()));
         });
     ASSERT_TRUE(found) << "the child with the test's databases could not be set up";

@@ -41,6 +41,9 @@ std::string describe(const Access &access) {
   case Access::Unknown::group:
     what = "group " + std::to_string(access.id);
     break;
+  case Access::Unknown::groupList:
+    what = "group " + std::to_string(access.id) + " without a list of the user's groups";
+    break;
   case Access::Unknown::none:
     what = "nothing";
     break;
@@ -49,13 +52,36 @@ std::string describe(const Access &access) {
          (access.error != 0 ? std::string(" (") + std::strerror(access.error) + ")" : "");
 }
 
+// Stand-ins for the call that lists a user's groups, failing as the C
+// library's can. The list of a group file whose opening or read failed: the
+// user's own group alone, with success.
+int ownGroupAlone(const char *, gid_t group, gid_t *groups, int *count) {
+  if (*count < 1) {
+    *count = 1;
+    return -1;
+  }
+  groups[0] = group;
+  *count = 1;
+  return 1;
+}
+// A call whose own allocation failed: -1, without saying how many it needs.
+int noListNoCount(const char *, gid_t, gid_t *, int *) { return -1; }
+// A call that always needs more than it was given.
+int alwaysMore(const char *, gid_t, gid_t *, int *count) {
+  *count = *count * 2;
+  return -1;
+}
+
 // Whether another user may write a file, as the kernel would let that user's
 // process with the groups that the databases give it: by the file's bits or
 // its ACL (a named user first, under the mask; then the owning and named
 // groups that the user is a member of; then the others), with the answer
 // "cannot tell" where it hangs on a look that the databases or the file
-// system cannot answer. Each row runs with the test's own databases, in a
-// process of a user who may not read a database that only root may.
+// system cannot answer. Membership is asked of the group's entry too, since
+// the group-list call hides a group file that it could not read; no list at
+// all leaves a member that the entry does not name open. Each row runs with
+// the test's own databases, in a process of a user who may not read a
+// database that only root may.
 TEST(FileWritersTest, WhoMayWriteAFile) {
   if (!test_support::privateDatabasesPossible())
     GTEST_SKIP() << "needs root and unshare to give a process user and group databases of its own";
@@ -73,6 +99,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
     Unreadable unreadable;
     const char *expected;
     bool unreadableAcl = false; // the file is looked at through a descriptor that reads no attribute
+    platform::GroupListCall groupList = nullptr; // a stand-in for getgrouplist
   };
   const Case cases[] = {
       // The bits.
@@ -220,6 +247,77 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        team::carol,
        Unreadable::both,
        "no by its bits"},
+      // A group-list call that fails.
+      {"a group file whose read failed for the list, a member by the member list",
+       0664,
+       {},
+       0,
+       team::group,
+       team::bob,
+       Unreadable::none,
+       "yes by its bits",
+       false,
+       ownGroupAlone},
+      {"a group file whose read failed for the list, no member",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "no by its bits",
+       false,
+       ownGroupAlone},
+      {"no list, a member by the member list",
+       0664,
+       {},
+       0,
+       team::group,
+       team::bob,
+       Unreadable::none,
+       "yes by its bits",
+       false,
+       noListNoCount},
+      {"no list, a member by its own group",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::group,
+       "yes by its bits",
+       false,
+       noListNoCount},
+      {"no list, a user that the entry does not name",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "cannot tell: group 40100 without a list of the user's groups",
+       false,
+       noListNoCount},
+      {"no list, only others may write, a user that the entry does not name",
+       0646,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "cannot tell: group 40100 without a list of the user's groups",
+       false,
+       noListNoCount},
+      {"a list that always needs more room",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "cannot tell: group 40100 without a list of the user's groups",
+       false,
+       alwaysMore},
       {"bits whose attribute cannot be read",
        0664,
        {},
@@ -240,6 +338,12 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
       {"a member of a named group that may write", 0,
        fileAcl(r, rw, r, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
        Unreadable::none, "yes by its ACL"},
+      {"no list, a member of a named group by its member list", 0,
+       fileAcl(r, rw, r, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
+       Unreadable::none, "yes by its ACL", false, noListNoCount},
+      {"a named user whose write a mask without write for others takes", 0,
+       fileAcl(rw, r, r, {{AclEntry::user, rw, team::carol}}), 0, team::group, team::carol, Unreadable::both,
+       "no by its ACL"},
       {"a member of a named group whose write the mask takes", 0,
        fileAcl(r, r, rw, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
        Unreadable::none, "no by its ACL"},
@@ -281,6 +385,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
     ASSERT_EQ(0, ::fstat(fd, &file));
     const std::optional<std::string> answer =
         test_support::inPrivateDatabases(test_support::teamDatabases(c.unreadable), 65534, [&] {
+          platform::setGroupListCallForTest(c.groupList);
           return describe(platform::userMayWriteFile(c.user, fd, file));
         });
     ::close(fd);
