@@ -773,27 +773,22 @@ TEST(JournalRunsTest, AKilledRunOnASharedTreeIsPutBackByTheNextRun) {
         c.whole ? wholeAppendLine(runs.errorFile(), primary.size() + stretch.size(), primary.size())
                 : cutShortLine(runs.errorFile(), primary.size() + 1, primary.size());
     ProgramResult next;
-    if (c.failedCall != 0) {
+    if (c.failedCall != 0 || c.groupFileCall) {
       const ErrorFileRuns::Command command = runs.tracedCommand(b);
       const std::string standardError = runs.m_dir / "b.err";
-      const test_support::FailedCallRun failed = test_support::runWithFailedCall(
-          command.program, command.words, command.environment, runs.m_dir.path(), c.failedCall, c.failedCall,
-          0, EIO, "", standardError);
+      // A read of an ACL; or, from the run's lock on (past what setpriv looks
+      // up), an opening or read of the group file.
+      const test_support::FailedCallRun failed =
+          c.groupFileCall
+              ? test_support::runWithFailedFileCall(command.program, command.words, command.environment,
+                                                    runs.m_dir.path(), SYS_flock, "/etc/group",
+                                                    *c.groupFileCall, c.groupFileError, "", standardError)
+              : test_support::runWithFailedCall(command.program, command.words, command.environment,
+                                                runs.m_dir.path(), c.failedCall, c.failedCall, 0, EIO, "",
+                                                standardError);
       if (!failed.traced)
         GTEST_SKIP() << "cannot trace a child process here";
-      ASSERT_TRUE(failed.failed) << "the run read no ACL";
-      next.exitCode = failed.exitCode;
-      next.err = readFile(standardError);
-    } else if (c.groupFileCall) {
-      // From the run's lock on, past what setpriv looks up.
-      const ErrorFileRuns::Command command = runs.tracedCommand(b);
-      const std::string standardError = runs.m_dir / "b.err";
-      const test_support::FailedCallRun failed = test_support::runWithFailedFileCall(
-          command.program, command.words, command.environment, runs.m_dir.path(), SYS_flock, "/etc/group",
-          *c.groupFileCall, c.groupFileError, "", standardError);
-      if (!failed.traced)
-        GTEST_SKIP() << "cannot trace a child process here";
-      ASSERT_TRUE(failed.failed) << "the run did not look at the group file";
+      ASSERT_TRUE(failed.failed) << "the run made no such call";
       next.exitCode = failed.exitCode;
       next.err = readFile(standardError);
     } else {
