@@ -119,15 +119,9 @@ std::optional<Writers> readWriters(int fd, const struct stat &file, int &error) 
   return writers;
 }
 
-GroupListCall &groupListCallInForce() {
-  static GroupListCall call = nullptr;
-  return call;
-}
-
-GroupListCall groupListCall() {
-  const GroupListCall call = groupListCallInForce();
-  return call ? call : &::getgrouplist;
-}
+// The call that lists a user's groups: getgrouplist, unless a test put a
+// stand-in in its place.
+GroupListCall groupListCall = &::getgrouplist;
 
 // Whether the user is a member of a group, by the user and group databases:
 // yes, no, or cannot tell. The user's entry and its groups are looked up once.
@@ -206,7 +200,7 @@ private:
     for (int tried = 0; tried < tries; ++tried) {
       groups.resize(static_cast<std::size_t>(room));
       int count = room;
-      const int listed = groupListCall()(name, primary, groups.data(), &count);
+      const int listed = groupListCall(name, primary, groups.data(), &count);
       if (listed >= 0 && count >= 0 && count <= room) {
         groups.resize(static_cast<std::size_t>(count));
         return true;
@@ -314,7 +308,7 @@ WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file) {
   return access;
 }
 
-void setGroupListCallForTest(GroupListCall call) { groupListCallInForce() = call; }
+void setGroupListCallForTest(GroupListCall call) { groupListCall = call ? call : &::getgrouplist; }
 
 AclPresence accessAclOf(int fd) { return presenceOf(::fgetxattr(fd, accessAclAttribute, nullptr, 0)); }
 

@@ -39,8 +39,9 @@ struct WriteAccess {
 // and the named groups that the user is a member of (write when any grants it
 // under the mask; none when the user is a member of one and none grants it),
 // else by the others' entry. The ACL is read only where the bits show that
-// someone besides the owner may write, and the databases are asked only where
-// membership decides. Membership: the user's own group (user database), a
+// someone besides the owner may write (elsewhere only whether the file
+// carries one, to say what the answer rests on), and the databases are asked
+// only where membership decides. Membership: the user's own group (user database), a
 // group of the user's group list (getgrouplist), or a group whose entry names
 // the user among its members (group database), never the groups of a
 // process; no member only where the group's entry was read and the list was
