@@ -119,9 +119,43 @@ std::optional<Writers> readWriters(int fd, const struct stat &file, int &error) 
   return writers;
 }
 
-// The call that lists a user's groups: getgrouplist, unless a test put a
-// stand-in in its place.
-GroupListCall groupListCall = &::getgrouplist;
+// The calls that read the databases: the C library's, unless a test put
+// stand-ins in their place.
+const DatabaseCalls libraryCalls{&::getpwuid_r, &::getgrgid_r, &::getgrouplist};
+DatabaseCalls callsInForce = libraryCalls;
+
+// Room for an entry to start with: what the C library suggests, else 16 KiB.
+std::size_t firstRoom(int name) {
+  const long size = ::sysconf(name);
+  return size > 0 ? static_cast<std::size_t>(size) : 16384;
+}
+
+// Looks an entry up with room that doubles for as long as the call asks for
+// more, up to 64 MiB: far beyond any real entry (a group of 100,000 members
+// with long names needs a few MiB), so that a name-service module that keeps
+// asking can neither hold the run nor fill its memory; past it the look-up
+// has failed, with ERANGE. The call's answer; found is null where the
+// database knows no such entry. The entry's strings live in room.
+template <typename Id, typename Entry>
+int lookUpEntry(int (*call)(Id, Entry *, char *, std::size_t, Entry **), Id id, int firstRoomName,
+                Entry &entry, Entry *&found, std::vector<char> &room) {
+  constexpr std::size_t mostRoom = std::size_t{64} << 20;
+  std::size_t size = std::min(firstRoom(firstRoomName), mostRoom);
+  for (;;) {
+    // The last room goes before the next is taken.
+    room.clear();
+    room.shrink_to_fit();
+    room.resize(size);
+    found = nullptr;
+    const int error = call(id, &entry, room.data(), room.size(), &found);
+    if (error != ERANGE)
+      return error;
+    found = nullptr;
+    if (size == mostRoom)
+      return ERANGE;
+    size = std::min(size * 2, mostRoom);
+  }
+}
 
 // Whether the user is a member of a group, by the user and group databases:
 // yes, no, or cannot tell. The user's entry and its groups are looked up once.
@@ -142,12 +176,10 @@ public:
     // file that cannot be read looks like a group that does not exist, and
     // the list call hides a failed read of it (it gives the user's own group
     // alone), so the entry's member list is asked too, and a no needs both.
-    std::vector<char> buffer(bufferSize(_SC_GETGR_R_SIZE_MAX));
+    std::vector<char> room;
     struct group entry {};
     struct group *found = nullptr;
-    int error;
-    while ((error = ::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
-      buffer.resize(buffer.size() * 2);
+    const int error = lookUpEntry(callsInForce.groupEntry, group, _SC_GETGR_R_SIZE_MAX, entry, found, room);
     if (error != 0 || !found)
       return unknown(why, WriteAccess::Unknown::group, group, error);
     for (char **member = found->gr_mem; member && *member; ++member) {
@@ -160,11 +192,6 @@ public:
   }
 
 private:
-  static std::size_t bufferSize(int name) {
-    const long size = ::sysconf(name);
-    return size > 0 ? static_cast<std::size_t>(size) : 16384;
-  }
-
   static Answer unknown(WriteAccess &why, WriteAccess::Unknown what, std::uint64_t id, int error) {
     if (why.unknown == WriteAccess::Unknown::none) {
       why.unknown = what;
@@ -176,11 +203,10 @@ private:
 
   void lookUpUser() {
     m_looked = true;
-    std::vector<char> buffer(bufferSize(_SC_GETPW_R_SIZE_MAX));
+    std::vector<char> room;
     struct passwd entry {};
     struct passwd *found = nullptr;
-    while ((m_userError = ::getpwuid_r(m_user, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
-      buffer.resize(buffer.size() * 2);
+    m_userError = lookUpEntry(callsInForce.userEntry, m_user, _SC_GETPW_R_SIZE_MAX, entry, found, room);
     if (m_userError != 0 || !found)
       return;
     m_userKnown = true;
@@ -200,7 +226,7 @@ private:
     for (int tried = 0; tried < tries; ++tried) {
       groups.resize(static_cast<std::size_t>(room));
       int count = room;
-      const int listed = groupListCall(name, primary, groups.data(), &count);
+      const int listed = callsInForce.groupList(name, primary, groups.data(), &count);
       if (listed >= 0 && count >= 0 && count <= room) {
         groups.resize(static_cast<std::size_t>(count));
         return true;
@@ -308,7 +334,11 @@ WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file) {
   return access;
 }
 
-void setGroupListCallForTest(GroupListCall call) { groupListCall = call ? call : &::getgrouplist; }
+void setDatabaseCallsForTest(const DatabaseCalls &calls) {
+  callsInForce = {calls.userEntry ? calls.userEntry : libraryCalls.userEntry,
+                  calls.groupEntry ? calls.groupEntry : libraryCalls.groupEntry,
+                  calls.groupList ? calls.groupList : libraryCalls.groupList};
+}
 
 AclPresence accessAclOf(int fd) { return presenceOf(::fgetxattr(fd, accessAclAttribute, nullptr, 0)); }
 

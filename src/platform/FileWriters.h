@@ -6,10 +6,14 @@
 // cannot be made is never taken for an answer: it says so, and why.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+struct group;
+struct passwd;
 
 namespace platform {
 
@@ -48,14 +52,26 @@ struct WriteAccess {
 // given whole. Cannot tell: the ACL cannot be read (other than none, or a
 // file system without ACLs), a look-up fails, the user, or a group that the
 // answer hangs on and that is not the user's own group, is unknown to the
-// database, or the user's groups could not be listed.
+// database, or the user's groups could not be listed. An entry whose look-up
+// keeps asking for more room, past a bound far beyond any real entry, is a
+// look-up that failed (ERANGE).
 WriteAccess userMayWriteFile(uid_t user, int fd, const struct stat &file);
 
-// The call that lists the groups of a user, as getgrouplist does. Only tests
-// put another in its place, to fail as the C library can; nullptr puts
-// getgrouplist back.
+// The C library's calls that read the user and group databases: a user's
+// entry (getpwuid_r), a group's entry (getgrgid_r) and the list of a user's
+// groups (getgrouplist). Only tests put others in their place, to fail as a
+// name-service module can; a member left null is the C library's call.
+using UserEntryCall = int (*)(uid_t user, struct passwd *entry, char *room, std::size_t size,
+                              struct passwd **found);
+using GroupEntryCall = int (*)(gid_t group, struct group *entry, char *room, std::size_t size,
+                               struct group **found);
 using GroupListCall = int (*)(const char *user, gid_t group, gid_t *groups, int *count);
-void setGroupListCallForTest(GroupListCall call);
+struct DatabaseCalls {
+  UserEntryCall userEntry = nullptr;
+  GroupEntryCall groupEntry = nullptr;
+  GroupListCall groupList = nullptr;
+};
+void setDatabaseCallsForTest(const DatabaseCalls &calls);
 
 // Whether a file carries a POSIX access ACL, which makes its group bits the
 // ACL's mask: yes or no, or cannot tell (error) where the attribute cannot be

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -618,6 +619,8 @@ std::string recoveryText(const std::optional<platform::AppendRecovery> &recovery
       break;
     }
     text += std::to_string(recovery->unknownId);
+    if (recovery->error != 0)
+      text += std::string(" (") + std::strerror(recovery->error) + ")";
   }
   if (recovery->fails() != (recovery->outcome == Outcome::cannotTell))
     text += ", fails";
@@ -653,8 +656,8 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
     uid_t runUser; // the user of the run that finds the journal
     Unreadable unreadable;
     const char *expected;
-    bool secondName = false;                     // the journal has a second name
-    platform::GroupListCall groupList = nullptr; // a stand-in for getgrouplist
+    bool secondName = false;            // the journal has a second name
+    platform::DatabaseCalls calls = {}; // stand-ins for the C library's calls
   };
   // A group-list call whose own allocation failed: it says nothing of the
   // groups, nor how many there are.
@@ -823,7 +826,7 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
        .runUser = team::erin,
        .unreadable = Unreadable::none,
        .expected = "putBack",
-       .groupList = noList},
+       .calls = {.groupList = noList}},
       {.what = "a journal of a user outside the group, no list of its groups",
        .fileMode = 0664,
        .acl = {},
@@ -833,7 +836,28 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
        .runUser = team::erin,
        .unreadable = Unreadable::none,
        .expected = "cannotTell: group without a list 40100",
-       .groupList = noList},
+       .calls = {.groupList = noList}},
+      // Look-ups that keep asking for more room have failed.
+      {.what = "a member's journal, the owner's user entry always needs more room",
+       .fileMode = 0664,
+       .acl = {},
+       .fileOwner = 0,
+       .fileGroup = team::group,
+       .journalOwner = team::bob,
+       .runUser = team::erin,
+       .unreadable = Unreadable::none,
+       .expected = "cannotTell: user 40002 (Numerical result out of range)",
+       .calls = {.userEntry = test_support::userEntryAlwaysNeedsMore}},
+      {.what = "a journal of a user outside the group, whose entry always needs more room",
+       .fileMode = 0664,
+       .acl = {},
+       .fileOwner = 0,
+       .fileGroup = team::group,
+       .journalOwner = team::carol,
+       .runUser = team::erin,
+       .unreadable = Unreadable::none,
+       .expected = "cannotTell: group 40100 (Numerical result out of range)",
+       .calls = {.groupEntry = test_support::groupEntryAlwaysNeedsMore}},
   };
   std::vector<std::string> notRun;
   for (const Case &c : cases) {
@@ -859,7 +883,7 @@ TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) 
     const OpenFile file(path);
     const std::optional<std::string> found =
         test_support::inPrivateDatabases(test_support::teamDatabases(c.unreadable), c.runUser, [&] {
-          platform::setGroupListCallForTest(c.groupList);
+          platform::setDatabaseCallsForTest(c.calls);
           return recoveryText(platform::recoverAppend(journal, file.fd()));
         });
     ASSERT_TRUE(found) << "the child with the test's databases could not be set up";

@@ -98,8 +98,8 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
     uid_t user;
     Unreadable unreadable;
     const char *expected;
-    bool unreadableAcl = false; // the file is looked at through a descriptor that reads no attribute
-    platform::GroupListCall groupList = nullptr; // a stand-in for getgrouplist
+    bool unreadableAcl = false;         // the file is looked at through a descriptor that reads no attribute
+    platform::DatabaseCalls calls = {}; // stand-ins for the C library's calls
   };
   const Case cases[] = {
       // The bits.
@@ -257,7 +257,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::none,
        "yes by its bits",
        false,
-       ownGroupAlone},
+       {.groupList = ownGroupAlone}},
       {"a group file whose read failed for the list, no member",
        0664,
        {},
@@ -267,7 +267,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::none,
        "no by its bits",
        false,
-       ownGroupAlone},
+       {.groupList = ownGroupAlone}},
       {"no list, a member by the member list",
        0664,
        {},
@@ -277,7 +277,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::none,
        "yes by its bits",
        false,
-       noListNoCount},
+       {.groupList = noListNoCount}},
       {"no list, a member by its own group",
        0664,
        {},
@@ -287,7 +287,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::group,
        "yes by its bits",
        false,
-       noListNoCount},
+       {.groupList = noListNoCount}},
       {"no list, a user that the entry does not name",
        0664,
        {},
@@ -297,7 +297,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::none,
        "cannot tell: group 40100 without a list of the user's groups",
        false,
-       noListNoCount},
+       {.groupList = noListNoCount}},
       {"no list, only others may write, a user that the entry does not name",
        0646,
        {},
@@ -307,7 +307,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::none,
        "cannot tell: group 40100 without a list of the user's groups",
        false,
-       noListNoCount},
+       {.groupList = noListNoCount}},
       {"a list that always needs more room",
        0664,
        {},
@@ -317,7 +317,39 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
        Unreadable::none,
        "cannot tell: group 40100 without a list of the user's groups",
        false,
-       alwaysMore},
+       {.groupList = alwaysMore}},
+      // An entry whose look-up keeps asking for more room: a look-up that
+      // failed.
+      {"a user entry that always needs more room",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "cannot tell: user 40003 (Numerical result out of range)",
+       false,
+       {.userEntry = test_support::userEntryAlwaysNeedsMore}},
+      {"a group entry that always needs more room",
+       0664,
+       {},
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "cannot tell: group 40100 (Numerical result out of range)",
+       false,
+       {.groupEntry = test_support::groupEntryAlwaysNeedsMore}},
+      {"a group entry that always needs more room, a member by its own group",
+       0664,
+       {},
+       0,
+       team::group,
+       team::alice,
+       Unreadable::none,
+       "yes by its bits",
+       false,
+       {.groupEntry = test_support::groupEntryAlwaysNeedsMore}},
       {"bits whose attribute cannot be read",
        0664,
        {},
@@ -338,9 +370,16 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
       {"a member of a named group that may write", 0,
        fileAcl(r, rw, r, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
        Unreadable::none, "yes by its ACL"},
-      {"no list, a member of a named group by its member list", 0,
-       fileAcl(r, rw, r, {{AclEntry::group, rw, team::builders}}), 0, team::group, team::carol,
-       Unreadable::none, "yes by its ACL", false, noListNoCount},
+      {"no list, a member of a named group by its member list",
+       0,
+       fileAcl(r, rw, r, {{AclEntry::group, rw, team::builders}}),
+       0,
+       team::group,
+       team::carol,
+       Unreadable::none,
+       "yes by its ACL",
+       false,
+       {.groupList = noListNoCount}},
       {"a named user whose write a mask without write for others takes", 0,
        fileAcl(rw, r, r, {{AclEntry::user, rw, team::carol}}), 0, team::group, team::carol, Unreadable::both,
        "no by its ACL"},
@@ -385,7 +424,7 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
     ASSERT_EQ(0, ::fstat(fd, &file));
     const std::optional<std::string> answer =
         test_support::inPrivateDatabases(test_support::teamDatabases(c.unreadable), 65534, [&] {
-          platform::setGroupListCallForTest(c.groupList);
+          platform::setDatabaseCallsForTest(c.calls);
           return describe(platform::userMayWriteFile(c.user, fd, file));
         });
     ::close(fd);
@@ -394,6 +433,49 @@ TEST(FileWritersTest, WhoMayWriteAFile) {
   }
   if (!notRun.empty())
     GTEST_SKIP() << "no ACLs on the scratch directory's file system: not run: " << notRun.front();
+}
+
+// Entries far larger than their first room are read whole: a group of
+// 100,000 members, and a user whose entry holds a MiB of text. The group's
+// entry decides here (the group-list stand-in hides the group file).
+TEST(FileWritersTest, ReadsLargeEntries) {
+  if (!test_support::privateDatabasesPossible())
+    GTEST_SKIP() << "needs root and unshare to give a process user and group databases of its own";
+  test_support::TestDatabases databases = test_support::teamDatabases();
+  std::string members;
+  for (int member = 0; member < 100000; ++member)
+    members += "member" + std::to_string(member) + ",";
+  const std::string teamLine = "team:x:40100:bob\n";
+  const std::size_t at = databases.group.find(teamLine);
+  ASSERT_NE(std::string::npos, at);
+  databases.group.replace(at, teamLine.size(), "team:x:40100:" + members + "bob\n");
+  const std::string aliceLine = "alice:x:40001:40100::";
+  const std::size_t aliceAt = databases.passwd.find(aliceLine);
+  ASSERT_NE(std::string::npos, aliceAt);
+  databases.passwd.replace(aliceAt, aliceLine.size(),
+                           "alice:x:40001:40100:" + std::string(1 << 20, 'a') + ":");
+
+  const test_support::ScratchDirectory dir;
+  const std::string path = dir.writeFile("f.err", "x");
+  ASSERT_EQ(0, ::chown(path.c_str(), 0, team::group));
+  ASSERT_EQ(0, ::chmod(path.c_str(), 0664));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct stat file {};
+  ASSERT_EQ(0, ::fstat(fd, &file));
+  const std::optional<std::string> answers = test_support::inPrivateDatabases(databases, 65534, [&] {
+    platform::setDatabaseCallsForTest({.groupList = ownGroupAlone});
+    std::string text;
+    for (const uid_t user : {team::bob, team::carol, team::alice})
+      text += describe(platform::userMayWriteFile(user, fd, file)) + "\n";
+    return text;
+  });
+  ::close(fd);
+  ASSERT_TRUE(answers) << "the child with the test's databases could not be set up";
+  EXPECT_EQ("yes by its bits\n"  // bob, named last among the members
+            "no by its bits\n"   // carol, not named
+            "yes by its bits\n", // alice, by the own group of her large entry
+            *answers);
 }
 
 // Whether a file carries an access ACL: one that cannot be looked at is

@@ -10,9 +10,11 @@
 #include "support/ScratchDirectory.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <functional>
 #include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -67,6 +69,20 @@ inline constexpr uid_t alice = 40001, bob = 40002, carol = 40003, dave = 40004, 
 inline constexpr gid_t group = 40100, bobs = 40200, carols = 40300, builders = 40400, unknownGroup = 40500,
                        erins = 40600;
 } // namespace team
+
+// Stand-ins for getpwuid_r and getgrgid_r, as a name-service module that
+// always asks for more room answers. Room past 128 MiB is far past where a
+// look-up should give up: there they fail with EIO instead, so that a look-up
+// that never gives up still ends, with an answer that tells it.
+inline constexpr std::size_t mostRoomAskedOfStandIns = std::size_t{128} << 20;
+inline int userEntryAlwaysNeedsMore(uid_t, struct passwd *, char *, std::size_t size, struct passwd **found) {
+  *found = nullptr;
+  return size <= mostRoomAskedOfStandIns ? ERANGE : EIO;
+}
+inline int groupEntryAlwaysNeedsMore(gid_t, struct group *, char *, std::size_t size, struct group **found) {
+  *found = nullptr;
+  return size <= mostRoomAskedOfStandIns ? ERANGE : EIO;
+}
 
 // What a default ACL gives the files of a tree that the team shares (its
 // directories, when directory): dave and the team may write, the owning
