@@ -639,7 +639,8 @@ std::string recoveryText(const std::optional<platform::AppendRecovery> &recovery
 // journal.
 TEST_F(AppendProtocolTest, RecoveryTrustsOnlyJournalsOfUsersWhoMayWriteTheFile) {
   if (!test_support::privateDatabasesPossible())
-    GTEST_SKIP() << "needs root and unshare to give files to other users and a process databases of its own";
+    GTEST_SKIP() << "needs root and unshare to give files to other users and to give a process user and "
+                    "group databases of its own";
   namespace team = test_support::team;
   using test_support::AclEntry;
   using test_support::fileAcl;
