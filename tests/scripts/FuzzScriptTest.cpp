@@ -97,6 +97,14 @@ private:
   test_support::ScratchDirectory m_dir;
 };
 
+// The call, for a failure's message.
+std::string calledAs(const std::vector<std::string> &words, const std::optional<std::string> &fuzzJobs) {
+  std::string called = "scripts/fuzz";
+  for (const std::string &word : words)
+    called += " " + word;
+  return called + (fuzzJobs ? " with FUZZ_JOBS=" + *fuzzJobs : "");
+}
+
 const std::string ensured = "ensure-packages clang libclang-rt-14-dev\n";
 
 // The words as the README writes them: a first word that is a whole number
@@ -154,10 +162,7 @@ TEST(FuzzScriptTest, RunsTheTargetsNamedForTheSecondsGiven) {
        ensured + "build BetaFuzz GammaFuzz\nBetaFuzz -max_total_time=2\nGammaFuzz -max_total_time=2\n"},
   };
   for (const auto &c : cases) {
-    std::string called = "scripts/fuzz";
-    for (const std::string &word : c.words)
-      called += " " + word;
-    SCOPED_TRACE(called + (c.fuzzJobs ? " with FUZZ_JOBS=" + *c.fuzzJobs : "") +
+    SCOPED_TRACE(calledAs(c.words, c.fuzzJobs) +
                  (c.crashing ? std::string(", ") + c.crashing + " crashes" : ""));
     const FuzzTree tree;
     if (c.crashing)
@@ -197,10 +202,7 @@ TEST(FuzzScriptTest, AUsageErrorEndsWith2BeforeAnythingIsBuilt) {
       {{"BetaFuzz"}, {"-1"}, "FUZZ_JOBS must be a whole number above 0, not '-1'"},
   };
   for (const auto &c : cases) {
-    std::string called = "scripts/fuzz";
-    for (const std::string &word : c.words)
-      called += " " + word;
-    SCOPED_TRACE(called + (c.fuzzJobs ? " with FUZZ_JOBS=" + *c.fuzzJobs : ""));
+    SCOPED_TRACE(calledAs(c.words, c.fuzzJobs));
     const FuzzTree tree;
     const test_support::ProgramResult result = tree.run(c.words, c.fuzzJobs);
     EXPECT_EQ(2, result.exitCode);
